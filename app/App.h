@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/ControlScript.h"
+#include "engine/Engine.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace gyrix {
+
+struct AppOptions {
+    bool headless = false;
+    std::string script;            // control script file; empty: standard input
+    std::filesystem::path dataDir; // settings store, recorded events, caches
+    std::string profile;           // device profile of the service stand-ins
+    uint64_t seed = 1;
+    std::string scene; // start here instead of the first scene
+};
+
+// The data directory when none is given: $XDG_DATA_HOME/gyrix, else ~/.local/share/gyrix.
+std::filesystem::path defaultDataDir();
+
+// The app wired together: engine, store, scenes and the control script.
+class App {
+public:
+    App(const AppOptions& options, std::ostream& out);
+    ~App();
+
+    Engine& engine() { return *engine_; }
+    ControlScript& script() { return *script_; }
+
+    // Loads the first scene. False (logged) when it is unknown.
+    bool start();
+    // Runs the control script headless; returns the exit code.
+    int runScript(std::istream& in, std::ostream& err);
+
+private:
+    AppOptions options_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ControlScript> script_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,105 @@
+// Latency of the settings store: one committed write to a real file, and one
+// read. The Time column is the mean per operation; the counters median_us,
+// p99_us and max_us are taken over the individual operations.
+// Targets: write median < 50 us and p99 < 1 ms; read < 1 us.
+#include "engine/SqliteSettingsStore.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Reads are too quick to time one by one, so each sample covers this many.
+constexpr int kReadsPerSample = 100;
+constexpr int kKeys = 100; // about as many settings as the game keeps
+
+class TempDir {
+public:
+    TempDir()
+        : path_(fs::temp_directory_path() /
+                ("gyrix-settings-bench-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::string> makeKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back("game.setting." + std::to_string(i));
+    return keys;
+}
+
+// Percentiles of per-operation samples, in microseconds.
+void reportPercentiles(benchmark::State& state, std::vector<double> samplesUs) {
+    std::sort(samplesUs.begin(), samplesUs.end());
+    auto at = [&](double fraction) {
+        return samplesUs[static_cast<size_t>(fraction * double(samplesUs.size() - 1))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = samplesUs.back();
+}
+
+// Records one sample and hands its time to benchmark, so Time is per operation.
+void record(benchmark::State& state, std::vector<double>& samplesUs, Clock::time_point start,
+            int operations) {
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    us /= operations;
+    samplesUs.push_back(us);
+    state.SetIterationTime(us * 1e-6);
+}
+
+void BM_SettingsWrite(benchmark::State& state) {
+    TempDir dir;
+    auto store = gyrix::SqliteSettingsStore::open(dir.path() / "settings.db");
+    const auto keys = makeKeys();
+    std::vector<double> samples;
+    int i = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        store->setInt(keys[i % kKeys], i);
+        record(state, samples, start, 1);
+        ++i;
+    }
+    reportPercentiles(state, std::move(samples));
+}
+BENCHMARK(BM_SettingsWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsRead(benchmark::State& state) {
+    TempDir dir;
+    auto store = gyrix::SqliteSettingsStore::open(dir.path() / "settings.db");
+    const auto keys = makeKeys();
+    for (int i = 0; i < kKeys; ++i)
+        store->setInt(keys[i], i);
+    std::vector<double> samples;
+    int i = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int n = 0; n < kReadsPerSample; ++n) {
+            benchmark::DoNotOptimize(store->getInt(keys[(i + n) % kKeys], -1));
+        }
+        record(state, samples, start, kReadsPerSample);
+        ++i;
+    }
+    reportPercentiles(state, std::move(samples));
+}
+BENCHMARK(BM_SettingsRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test twice: a normal build with warnings as
+# errors, and an address+undefined sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs=$(nproc)
+
+for variant in release asan; do
+  dir=build/$variant
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRIX_WERROR=ON)
+  [ "$variant" = asan ] && flags=(-DCMAKE_BUILD_TYPE=Debug -DGYRIX_WERROR=ON -DGYRIX_SANITIZE=ON -DGYRIX_BENCH=OFF)
+  echo "== $variant build"
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  ninja -C "$dir" -j "$jobs"
+  echo "== $variant tests"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
