@@ -1,6 +1,7 @@
 // Latency of the settings store: one committed write to a real file, and one
-// read. The Time column is the mean per operation; the counters median_us,
-// p99_us and max_us are taken over the individual operations.
+// read. The counters median_us, p99_us and max_us are per operation; the Time
+// column is per iteration, which for reads is a batch (reads are too quick to
+// time one by one, so each read sample is a batch's time divided by its size).
 // Targets: write median < 50 us and p99 < 1 ms; read < 1 us.
 #include "engine/SqliteSettingsStore.h"
 
@@ -15,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Reads are too quick to time one by one, so each sample covers this many.
-constexpr int kReadsPerSample = 100;
 constexpr int kKeys = 100; // about as many settings as the game keeps
 
 class TempDir {
@@ -55,13 +54,8 @@ void reportPercentiles(benchmark::State& state, std::vector<double> samplesUs) {
     state.counters["max_us"] = samplesUs.back();
 }
 
-// Records one sample and hands its time to benchmark, so Time is per operation.
-void record(benchmark::State& state, std::vector<double>& samplesUs, Clock::time_point start,
-            int operations) {
-    double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    us /= operations;
-    samplesUs.push_back(us);
-    state.SetIterationTime(us * 1e-6);
+double microsPerOperation(Clock::time_point start, int operations) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / operations;
 }
 
 void BM_SettingsWrite(benchmark::State& state) {
@@ -73,12 +67,12 @@ void BM_SettingsWrite(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         store->setInt(keys[i % kKeys], i);
-        record(state, samples, start, 1);
+        samples.push_back(microsPerOperation(start, 1));
         ++i;
     }
     reportPercentiles(state, std::move(samples));
 }
-BENCHMARK(BM_SettingsWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_SettingsRead(benchmark::State& state) {
     TempDir dir;
@@ -86,19 +80,20 @@ void BM_SettingsRead(benchmark::State& state) {
     const auto keys = makeKeys();
     for (int i = 0; i < kKeys; ++i)
         store->setInt(keys[i], i);
+    const int batch = static_cast<int>(state.range(0));
     std::vector<double> samples;
     int i = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        for (int n = 0; n < kReadsPerSample; ++n) {
+        for (int n = 0; n < batch; ++n) {
             benchmark::DoNotOptimize(store->getInt(keys[(i + n) % kKeys], -1));
         }
-        record(state, samples, start, kReadsPerSample);
+        samples.push_back(microsPerOperation(start, batch));
         ++i;
     }
     reportPercentiles(state, std::move(samples));
 }
-BENCHMARK(BM_SettingsRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsRead)->ArgName("reads_per_iteration")->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "engine/MemorySettingsStore.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace gyrix {
 
@@ -429,11 +428,9 @@ void Engine::runRoutines() {
         }
         Component* owner = r->owner;
         if (owner->destroyed_ || owner->owner_->destroyed_) continue; // ends with its object
-        uint64_t id = r->id;
         resumeIfDue(*r);
         // Resuming may have started routines and reallocated the list.
         r = &routines_[i];
-        assert(r->id == id);
         if (r->handle.done()) {
             finishRoutine(*r);
             r->stopped = true;

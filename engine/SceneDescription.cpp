@@ -241,9 +241,11 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
                         const std::string& fileName) {
     Loader loader{builder, {}, {}, {}, {}};
     loader.context.file = fileName;
+    // Paths start at a root of this file, or at a root that an earlier file of
+    // the same scene built (a scene may be described in several files).
     loader.context.findPath = [&](std::string_view path) -> GameObject* {
         std::string_view rootName = path.substr(0, path.find('/'));
-        for (GameObject* root : loader.roots)
+        for (GameObject* root : builder.roots())
             if (root->name == rootName) {
                 if (rootName.size() == path.size()) return root;
                 Transform* t = root->transform().findDeep(path.substr(rootName.size() + 1));

@@ -17,6 +17,13 @@ GameObject& SceneBuilder::createTemplate(std::string name, Transform* parent) {
     return o;
 }
 
+std::vector<GameObject*> SceneBuilder::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : engine_.objects_)
+        if (o->scene_ == &scene_ && !o->transform_.parent() && !o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
 void SceneBuilder::keepAcrossScenes(GameObject& root) { scene_.survivors.push_back(root); }
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {

@@ -37,6 +37,7 @@ public:
     void keepAcrossScenes(GameObject& root);
     const SceneRecord& scene() const { return scene_; }
     Engine& engine() const { return engine_; }
+    std::vector<GameObject*> roots() const; // root objects built so far, in creation order
 
 private:
     Engine& engine_;

@@ -224,8 +224,8 @@ struct SqliteSettingsStore::Connection {
         db.reset();
     }
 
-    // Runs one bound autocommit statement; on failure the caller's in-memory
-    // copy already holds the change, so the run goes on without it on disk.
+    // Runs one bound autocommit statement. A failure is only logged: the store
+    // still applies the change in memory, so the run goes on without it on disk.
     void commit(sqlite3_stmt* statement, const char* action, std::string_view key) {
         if (sqlite3_step(statement) != SQLITE_DONE) {
             Log::get().error(describe(file) + ": could not " + action + " key '" +
@@ -233,6 +233,7 @@ struct SqliteSettingsStore::Connection {
                              "; the change is kept in memory for this run");
         }
         sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement); // the key was bound without a copy
     }
 };
 
