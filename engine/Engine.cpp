@@ -21,20 +21,30 @@ Engine::Engine(Options options)
 
 Engine::~Engine() {
     std::vector<GameObject*> all;
-    for (auto& o : objects_) all.push_back(o.get());
+    for (auto& o : objects_)
+        all.push_back(o.get());
     destroyNow(all);
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_)
+        r.handle.destroy();
+    routines_.clear();
+    for (auto& list : hooks_)
+        list.clear();
+    services_.clear();
     if (current_ == this) current_ = nullptr;
 }
 
-Engine* Engine::current() { return current_; }
+Engine* Engine::current() {
+    return current_;
+}
 
 void Engine::useSystemClock() {
     clock_ = std::make_unique<SystemClock>();
     fakeClock_ = nullptr;
 }
 
-void Engine::setStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
+void Engine::setStore(std::unique_ptr<SettingsStore> store) {
+    store_ = std::move(store);
+}
 
 // ---- frame ----
 
@@ -58,12 +68,14 @@ void Engine::frame(float realSeconds) {
 
     auto runStage = [this](FrameStage stage) {
         auto hooks = hooks_[size_t(stage)]; // a hook may remove itself
-        for (auto& h : hooks) h.fn();
+        for (auto& h : hooks)
+            h.fn();
     };
 
     std::vector<bool> focus;
     focus.swap(pendingFocus_);
-    for (bool f : focus) forEachRunning([f](Component& c) { c.OnApplicationFocus(f); });
+    for (bool f : focus)
+        forEachRunning([f](Component& c) { c.OnApplicationFocus(f); });
     runStage(FrameStage::Input);
     runStage(FrameStage::Physics);
     runStage(FrameStage::Navigation);
@@ -96,10 +108,13 @@ int Engine::addStageHook(FrameStage stage, std::function<void()> hook) {
 }
 
 void Engine::removeStageHook(int id) {
-    for (auto& list : hooks_) std::erase_if(list, [id](const StageHook& h) { return h.id == id; });
+    for (auto& list : hooks_)
+        std::erase_if(list, [id](const StageHook& h) { return h.id == id; });
 }
 
-void Engine::setFocus(bool focused) { pendingFocus_.push_back(focused); }
+void Engine::setFocus(bool focused) {
+    pendingFocus_.push_back(focused);
+}
 
 // ---- objects ----
 
@@ -141,8 +156,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
         copy.components_.push_back(std::move(cc));
     }
     for (Transform* child : original.transform_.children())
-        if (!child->gameObject().destroyed_)
-            cloneTree(child->gameObject(), &copy.transform_, map);
+        if (!child->gameObject().destroyed_) cloneTree(child->gameObject(), &copy.transform_, map);
     return copy;
 }
 
@@ -189,7 +203,8 @@ void Engine::refreshTree(GameObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i)
         refreshComponent(*object.components_[i]);
     auto children = object.transform_.children();
-    for (Transform* child : children) refreshTree(child->gameObject());
+    for (Transform* child : children)
+        refreshTree(child->gameObject());
 }
 
 void Engine::destroy(GameObject& object, float delaySeconds) {
@@ -203,7 +218,8 @@ void Engine::destroy(GameObject& object, float delaySeconds) {
 void Engine::markDestroyed(GameObject& object) {
     object.destroyed_ = true;
     anyMarked_ = true;
-    for (Transform* child : object.transform_.children()) markDestroyed(child->gameObject());
+    for (Transform* child : object.transform_.children())
+        markDestroyed(child->gameObject());
 }
 
 void Engine::destroy(Component& component) {
@@ -214,10 +230,12 @@ void Engine::destroy(Component& component) {
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
     Transform* root = &object.transform_;
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     std::function<void(GameObject&)> move = [&](GameObject& o) {
         o.scene_ = &scenes_.persistentScene();
-        for (Transform* c : o.transform_.children()) move(c->gameObject());
+        for (Transform* c : o.transform_.children())
+            move(c->gameObject());
     };
     move(root->gameObject());
 }
@@ -226,7 +244,8 @@ void Engine::destroyMarked() {
     double now = time_.time();
     for (auto& d : delayedDestroys_)
         if (!d.life.expired() && d.at <= now) markDestroyed(*d.object);
-    std::erase_if(delayedDestroys_, [now](const DelayedDestroy& d) { return d.life.expired() || d.at <= now; });
+    std::erase_if(delayedDestroys_,
+                  [now](const DelayedDestroy& d) { return d.life.expired() || d.at <= now; });
 
     auto components = std::move(destroyedComponents_);
     destroyedComponents_.clear();
@@ -327,8 +346,8 @@ bool Engine::callOperation(std::string_view typeName, std::string_view operation
     if (!op) {
         if (!ComponentRegistry::get().hasType(typeName))
             return fail("unknown component type '" + std::string(typeName) + "'");
-        return fail("'" + std::string(typeName) + "' has no operation '" +
-                    std::string(operation) + "'");
+        return fail("'" + std::string(typeName) + "' has no operation '" + std::string(operation) +
+                    "'");
     }
     Component* target = findComponentByType(typeName);
     if (!target) return fail("no active '" + std::string(typeName) + "' in the loaded scenes");
@@ -362,8 +381,8 @@ void Engine::finishRoutine(RoutineEntry& r) {
         try {
             std::rethrow_exception(err);
         } catch (const std::exception& e) {
-            Log::get().error(std::string("a timed routine of ") +
-                             std::string(r.owner->typeName()) + " failed: " + e.what());
+            Log::get().error(std::string("a timed routine of ") + std::string(r.owner->typeName()) +
+                             " failed: " + e.what());
         } catch (...) {
             Log::get().error("a timed routine of " + std::string(r.owner->typeName()) + " failed");
         }

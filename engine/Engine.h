@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace gyrix {
@@ -49,6 +50,18 @@ public:
     SceneManager& scenes() { return scenes_; }
     AppServices& app() { return app_; }
     bool headless() const { return headless_; }
+
+    // One instance of T per engine (a mixer, a physics world...), made on first
+    // use and destroyed with the engine, after its objects.
+    template <class T> T& service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+    template <class T> T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // Runs one frame of `realSeconds`:
     //  1. advance time (and the fake clock, by real time)
@@ -184,6 +197,7 @@ private:
     std::vector<bool> pendingFocus_;
     std::map<std::string, Ref<GameObject>, std::less<>> named_;
     bool inFrame_ = false;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
     SceneManager scenes_; // last: its records outlive no object, and it uses the members above
 };
 
