@@ -18,7 +18,7 @@ class Collider;
 class FieldReader;
 
 // A touch on the collider of a component's object (mouse in the window, script
-// commands headless). Positions are screen pixels, origin top-left.
+// commands headless). Positions are screen pixels, origin bottom-left, y up.
 struct Touch {
     glm::vec2 screen{0.0f};
 };

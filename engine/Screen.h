@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace gyrix {
+
+class Engine;
+
+// The screen an engine draws on. Screen positions are pixels with the origin
+// at the bottom-left corner, x to the right and y upwards (as OpenGL's
+// viewport); touches, the camera and UI rectangles all use them. Headless
+// runs keep the portrait phone size; the window sets its drawable size.
+class Screen {
+public:
+    static constexpr int headlessWidth = 720;
+    static constexpr int headlessHeight = 1280;
+
+    static Screen& of(Engine& engine); // the engine's screen, made on first use
+    explicit Screen(Engine&) {}        // made by Engine::service
+
+    int width() const { return width_; }   // pixels, > 0
+    int height() const { return height_; } // pixels, > 0
+    glm::vec2 size() const { return {float(width_), float(height_)}; }
+    // False, and nothing changes, unless both are positive.
+    bool setSize(int width, int height);
+
+private:
+    int width_ = headlessWidth;
+    int height_ = headlessHeight;
+};
+
+} // namespace gyrix

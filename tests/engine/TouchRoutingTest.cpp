@@ -1,0 +1,256 @@
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ControlScript.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "engine/TouchInput.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace gyrix;
+
+namespace {
+
+struct TouchEvent {
+    char kind; // 'd'own, 'm'ove (drag), 'u'p
+    glm::vec2 screen;
+};
+
+class TouchLog : public Component {
+    GYRIX_COMPONENT(TouchLog)
+public:
+    std::vector<TouchEvent> events;
+    std::string kinds() const {
+        std::string s;
+        for (auto& e : events)
+            s += e.kind;
+        return s;
+    }
+    void OnTouchDown(const Touch& t) override { events.push_back({'d', t.screen}); }
+    void OnTouchDrag(const Touch& t) override { events.push_back({'m', t.screen}); }
+    void OnTouchUp(const Touch& t) override { events.push_back({'u', t.screen}); }
+};
+
+class TouchTestShop : public Component {
+    GYRIX_COMPONENT(TouchTestShop)
+public:
+    int bought = 0;
+    void Buy() { ++bought; }
+};
+
+// Follows the touch at its own screen depth and height, as the game's units do.
+class DepthDrag : public Component {
+    GYRIX_COMPONENT(DepthDrag)
+public:
+    float depth = 0;
+    glm::vec3 offset{0};
+    glm::vec3 touchWorld(const Touch& t) const {
+        return Camera::main(engine())->ScreenToWorldPoint({t.screen, depth});
+    }
+    void OnTouchDown(const Touch& t) override {
+        depth = Camera::main(engine())->WorldToScreenPoint(transform().position()).z;
+        offset = transform().position() - touchWorld(t);
+    }
+    void OnTouchDrag(const Touch& t) override {
+        glm::vec3 p = touchWorld(t) + offset;
+        transform().setPosition({p.x, transform().position().y, p.z});
+    }
+};
+
+// A camera looking down at the ground from above and behind, boxes on the
+// ground, buttons over them.
+struct Touches : ::testing::Test {
+    Engine engine;
+    std::ostringstream out;
+    ControlScript script{engine, out};
+    LogCapture log;
+    Camera* camera = nullptr;
+
+    Touches() {
+        installPhysics(engine);
+        installTouchInput(engine);
+        installTouchCommands(engine, script);
+        ComponentRegistry::get().add<TouchTestShop>().op("Buy", &TouchTestShop::Buy);
+        GameObject& c = engine.createObject("Main Camera");
+        c.tag = "MainCamera";
+        c.transform().localPosition = {0, 10, -10};
+        c.transform().setEulerAngles({45, 0, 0});
+        camera = &c.addComponent<Camera>();
+    }
+    GameObject& box(const char* name, glm::vec3 position) {
+        GameObject& o = engine.createObject(name);
+        o.transform().localPosition = position;
+        o.addComponent<BoxCollider>();
+        o.addComponent<TouchLog>();
+        return o;
+    }
+    glm::vec2 screenOf(const GameObject& o) const {
+        return glm::vec2(camera->WorldToScreenPoint(o.transform().position()));
+    }
+    // A 200x100 button centred on the screen point.
+    Button& button(const char* name, glm::vec2 centre, std::string operation = "") {
+        GameObject& o = engine.createObject(name);
+        auto& r = o.addComponent<RectTransform>();
+        r.anchorMin = r.anchorMax = {0, 0};
+        r.sizeDelta = {200, 100};
+        r.setAnchoredPosition(centre);
+        Button& b = o.addComponent<Button>();
+        b.operation = std::move(operation);
+        return b;
+    }
+    void frame() { engine.frame(ControlScript::kFrameSeconds); }
+    static std::string kinds(GameObject& o) { return o.getComponent<TouchLog>()->kinds(); }
+};
+
+} // namespace
+
+TEST_F(Touches, TapOnAButtonRunsItsOperationAndNothingBehindIt) {
+    GameObject& behind = box("behind", {0, 0, 0}); // seen at the screen's centre
+    Button& buy = button("buyButton", screenOf(behind), "TouchTestShop.Buy");
+    engine.setNamedObject("spawnBtn", buy.gameObject()); // as a scene field names it
+    int listened = 0;
+    buy.addListener([&] { ++listened; });
+    auto& shop = engine.createObject("shop").addComponent<TouchTestShop>();
+
+    ASSERT_EQ(script.runLine("tap spawnBtn"), "");
+    EXPECT_EQ(shop.bought, 1);
+    EXPECT_EQ(listened, 1);
+    EXPECT_EQ(kinds(behind), "");
+
+    // With the button hidden, the same point touches the box.
+    buy.gameObject().setActive(false);
+    ASSERT_EQ(script.runLine("tap behind"), "");
+    EXPECT_EQ(kinds(behind), "du");
+    EXPECT_EQ(shop.bought, 1);
+}
+
+TEST_F(Touches, ADragGoesToTheObjectUnderTheFirstTouch) {
+    GameObject& unit = box("unit", {-2, 0.5f, 0});
+    GameObject& other = box("other", {3, 0.5f, 4});
+    TouchInput::of(engine).addNameResolver(
+        [&](std::string_view name) { return name == "tile:0" ? &unit : nullptr; });
+    glm::vec2 start = screenOf(unit);
+    int64_t before = engine.time().frameCount();
+
+    ASSERT_EQ(script.runLine("drag tile:0 other"), "");
+    auto& events = unit.getComponent<TouchLog>()->events;
+    EXPECT_EQ(kinds(unit), "d" + std::string(10, 'm') + "u");
+    EXPECT_EQ(kinds(other), "");
+    EXPECT_EQ(engine.time().frameCount() - before, 12);
+    EXPECT_EQ(events.front().screen, start);
+    EXPECT_EQ(events[events.size() - 2].screen, events.back().screen); // released where it went
+    EXPECT_GT(glm::distance(events.back().screen, start), 100.0f);
+}
+
+TEST_F(Touches, AnObjectDraggedAtItsDepthEndsOverTheTarget) {
+    GameObject& unit = box("unit", {-2, 0.5f, 0});
+    unit.addComponent<DepthDrag>();
+    GameObject& tile = box("tile", {3, 0, 4});
+    ASSERT_EQ(script.runLine("drag unit tile"), "");
+    glm::vec3 p = unit.transform().position();
+    EXPECT_NEAR(p.x, 3, 1e-3f);
+    EXPECT_NEAR(p.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(p.z, 4, 1e-3f);
+    EXPECT_EQ(kinds(tile), "");
+}
+
+TEST_F(Touches, PointerEventsAreDeliveredAtTheNextFrame) {
+    GameObject& unit = box("unit", {0, 0, 0});
+    Button& buy = button("buy", {100, 100}, "TouchTestShop.Buy");
+    auto& shop = engine.createObject("shop").addComponent<TouchTestShop>();
+    auto& events = unit.getComponent<TouchLog>()->events;
+    TouchInput& input = TouchInput::of(engine);
+    glm::vec2 at = screenOf(unit);
+
+    input.pointerDown(at);
+    EXPECT_EQ(kinds(unit), ""); // queued until the Input stage
+    frame();
+    EXPECT_EQ(kinds(unit), "d");
+    input.pointerDown({100, 100}); // one pointer: ignored while it is held
+    input.pointerMove(at + glm::vec2(5, 0));
+    input.pointerMove(at + glm::vec2(9, 0));
+    frame();
+    frame(); // no movement, no drag
+    input.pointerUp(at + glm::vec2(9, 0));
+    frame();
+    EXPECT_EQ(kinds(unit), "dmu");
+    EXPECT_EQ(events[1].screen, at + glm::vec2(9, 0)); // the frame's moves make one drag
+
+    // A press on a button that ends outside it is no click.
+    input.pointerDown({100, 100});
+    input.pointerMove({400, 400});
+    input.pointerUp({400, 400});
+    frame();
+    EXPECT_EQ(shop.bought, 0);
+    EXPECT_EQ(kinds(unit), "dmu");
+    buy.gameObject().setActive(false);
+}
+
+TEST_F(Touches, AFailedOperationIsLoggedWithTheButton) {
+    button("buy", {100, 100}, "TouchTestShop.Buy"); // no shop in the scene
+    ASSERT_EQ(script.runLine("tap buy"), "");
+    EXPECT_TRUE(log.contains("button 'buy': operation 'TouchTestShop.Buy' failed: no active "
+                             "'TouchTestShop' in the loaded scenes"));
+}
+
+TEST_F(Touches, ScriptTouchesSayWhyTheyCannotHappen) {
+    box("unit", {-2, 0.5f, 0});
+    GameObject& covered = box("covered", {1, 0.5f, 1});
+    button("cover", screenOf(covered));
+    box("hidden", {0, 0, 3}).setActive(false);
+    engine.createObject("ghost").transform().localPosition = {-4, 0, 6}; // no collider
+    engine.createObject("behindCamera").transform().localPosition = {0, 12, -14};
+    engine.createObject("farAway").transform().localPosition = {400, 0, 0};
+    button("idle", {150, 1200}).interactable = false;
+
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"tap nobody", "tap: no object named 'nobody'"},
+        {"tap hidden", "tap: 'hidden' is not active"},
+        {"tap ghost", "tap: nothing to touch at 'ghost' ("},
+        {"tap covered", "tap: 'covered' is covered by 'cover' at ("},
+        {"tap idle", "tap: button 'idle' is not interactable"},
+        {"tap behindCamera", "tap: 'behindCamera' is behind the main camera"},
+        {"tap farAway", "tap: 'farAway' is off the screen at ("},
+        {"tap", "usage: tap NAME"},
+        {"drag unit", "usage: drag FROM TO"},
+        {"drag unit nobody", "drag: no object named 'nobody'"},
+        {"drag ghost unit", "drag: nothing to touch at 'ghost' ("},
+        {"drag unit hidden", "drag: 'hidden' is not active"},
+    };
+    for (const Case& k : cases) {
+        std::string error = script.runLine(k.line);
+        EXPECT_EQ(error.rfind(k.error, 0), 0u) << k.line << " -> " << error;
+    }
+    EXPECT_FALSE(TouchInput::of(engine).pointerHeld()); // no half-done touch was left behind
+
+    engine.findObjectOfType<Camera>()->gameObject().setActive(false);
+    EXPECT_EQ(script.runLine("tap unit"),
+              "tap: there is no main camera to find 'unit' on the screen");
+}
+
+TEST_F(Touches, StateListsNamedLabelsAndWhatIsShown) {
+    GameObject& coins = engine.createObject("Coins");
+    coins.addComponent<Text>().text = "40K";
+    GameObject& panel = engine.createObject("WinPanel");
+    GameObject& amount = engine.createObject("Amount", &panel.transform());
+    amount.addComponent<Text>().text = "+75K";
+    panel.setActive(false);
+    engine.setNamedObject("coinsText", coins);
+    engine.setNamedObject("levelWinPanel", panel);
+    engine.setNamedObject("lvlWinAmountTxt", amount);
+
+    nlohmann::json state = script.state();
+    EXPECT_EQ(state["labels"], nlohmann::json({{"coinsText", "40K"}, {"lvlWinAmountTxt", "+75K"}}));
+    EXPECT_EQ(state["shown"],
+              nlohmann::json(
+                  {{"coinsText", true}, {"levelWinPanel", false}, {"lvlWinAmountTxt", false}}));
+}
