@@ -1,7 +1,10 @@
 #include "app/App.h"
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/SqliteSettingsStore.h"
+#include "engine/TouchInput.h"
+#include "engine/Tween.h"
 
 #include <cstdlib>
 
@@ -22,6 +25,16 @@ App::App(const AppOptions& options, std::ostream& out) : options_(options) {
     engine_->app().dataDir = options_.dataDir;
     engine_->setStore(SqliteSettingsStore::open(options_.dataDir / "settings.db"));
     script_ = std::make_unique<ControlScript>(*engine_, out);
+    installLayers();
+}
+
+void App::installLayers() {
+    // Component types first: scene files and buttons name them when scenes load.
+    Engine& engine = *engine_;
+    installTouchInput(engine);
+    installTouchCommands(engine, *script_);
+    installAudio(engine);
+    installTween();
 }
 
 App::~App() = default;

@@ -38,6 +38,8 @@ public:
     int runScript(std::istream& in, std::ostream& err);
 
 private:
+    void installLayers();
+
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ControlScript> script_;

@@ -30,7 +30,7 @@ void FieldReader::fail(std::string_view field, std::string_view why) {
 std::vector<std::string> FieldReader::unread() const {
     std::vector<std::string> out;
     for (auto& [key, value] : fields_.items())
-        if (key != "type" && !read_.contains(key)) out.push_back(key);
+        if (key != "type" && key != "enabled" && !read_.contains(key)) out.push_back(key);
     return out;
 }
 
@@ -229,6 +229,14 @@ struct Loader {
         context.recordNames = !inTemplate;
         Component& c = go.addComponent(std::move(made));
         c.load(reader);
+        // "enabled": false leaves a component switched off until code enables it.
+        if (auto e = desc.find("enabled"); e != desc.end()) {
+            if (e->is_boolean())
+                c.setEnabled(e->get<bool>());
+            else
+                context.errors.push_back(where + ", component " + type +
+                                         ": 'enabled' must be true or false");
+        }
         for (auto& field : reader.unread())
             context.errors.push_back(where + ", component " + type + ": unknown field '" +
                                      field + "'");

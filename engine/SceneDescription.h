@@ -93,7 +93,7 @@ private:
 // Builds a scene's objects from its JSON description:
 //   {"objects": [{"name", "tag", "active", "position", "rotation" (degrees),
 //                 "scale", "template", "dontDestroyOnLoad",
-//                 "components": [{"type": "TypeName", field: value...}],
+//                 "components": [{"type": "TypeName", "enabled": bool, field: value...}],
 //                 "children": [...]}]}
 // Component types come from the ComponentRegistry. Returns false, logging
 // every problem with the file and the object and field it concerns, and
