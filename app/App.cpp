@@ -2,9 +2,18 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Navigation.h"
+#include "engine/Physics.h"
 #include "engine/SqliteSettingsStore.h"
 #include "engine/TouchInput.h"
 #include "engine/Tween.h"
+#include "game/BattleInstall.h"
+#include "game/GameInstall.h"
+#include "hub/HubInstall.h"
+#include "hub/ServiceSettings.h"
+#include "scenes/MainScene.h"
+#include "scenes/SplashScene.h"
 
 #include <cstdlib>
 
@@ -31,20 +40,31 @@ App::App(const AppOptions& options, std::ostream& out) : options_(options) {
 void App::installLayers() {
     // Component types first: scene files and buttons name them when scenes load.
     Engine& engine = *engine_;
+    installPhysics(engine);
+    installNavigation(engine);
     installTouchInput(engine);
     installTouchCommands(engine, *script_);
     installAudio(engine);
     installTween();
+    registerRenderComponents();
+    installGame(engine, *script_);
+    installBattle(engine, *script_);
+    installHub(engine, script_.get(), {options_.profile, ServiceSettings::defaultFile()},
+               &installError_);
+    // The app starts in the first scene registered.
+    registerSplashScene(engine);
+    registerMainScene(engine);
 }
 
 App::~App() = default;
 
 bool App::start() {
+    if (!installError_.empty()) {
+        Log::get().error(installError_);
+        return false;
+    }
     SceneManager& scenes = engine_->scenes();
-    std::string first = options_.scene;
-    if (first.empty() && scenes.sceneCount() > 0) first = scenes.sceneName(0);
-    if (first.empty()) return true; // nothing registered: an empty world
-    return scenes.loadScene(first);
+    return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene);
 }
 
 int App::runScript(std::istream& in, std::ostream& err) { return script_->run(in, err); }

@@ -32,7 +32,8 @@ public:
     Engine& engine() { return *engine_; }
     ControlScript& script() { return *script_; }
 
-    // Loads the first scene. False (logged) when it is unknown.
+    // Loads the first scene. False (logged) when it is unknown or the set-up
+    // failed (an unusable device profile, say).
     bool start();
     // Runs the control script headless; returns the exit code.
     int runScript(std::istream& in, std::ostream& err);
@@ -41,6 +42,7 @@ private:
     void installLayers();
 
     AppOptions options_;
+    std::string installError_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ControlScript> script_;
 };

@@ -1,28 +1,69 @@
 #include "app/App.h"
+#include "app/WindowLoop.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Vibrator.h"
+#include "render/AudioDeviceSdl.h"
+#include "render/FrameStats.h"
+#include "render/Renderer.h"
+#include "render/SdlVibrator.h"
+#include "render/Window.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace gyrix;
     CLI::App cli{"Gyrix: merge spinning tops, then let them battle."};
     AppOptions options;
     std::string dataDir;
+    WindowOptions windowOptions;
+    std::string screenshot;
+    bool stats = false;
     cli.add_flag("--headless", options.headless, "run without a window, driven by a control script");
-    cli.add_option("--script", options.script, "control script file (default: standard input)");
+    cli.add_option("--script", options.script,
+                   "control script file (headless default: standard input; in the window it "
+                   "runs first, then play goes on)");
     cli.add_option("--data-dir", dataDir, "directory of the settings store, events and caches");
     cli.add_option("--profile", options.profile, "device profile (JSON) for the service stand-ins");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_option("--scene", options.scene, "start in this scene instead of the first one");
+    cli.add_option("--width", windowOptions.width, "window width in pixels")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    cli.add_option("--height", windowOptions.height, "window height in pixels")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    cli.add_flag("--fullscreen", windowOptions.fullscreen, "fill the screen");
+    cli.add_option("--screenshot", screenshot,
+                   "after the script, write the last frame to this PNG file and leave");
+    cli.add_flag("--stats", stats, "at exit, print the median and 99th-percentile frame time");
     CLI11_PARSE(cli, argc, argv);
     options.dataDir = dataDir;
 
     Log::get().addSink(std::make_shared<StderrSink>());
-    if (!options.headless) {
-        std::cerr << "gyrix: the window front-end is not part of this build; run with --headless\n";
+    if (options.headless && !screenshot.empty()) {
+        std::cerr << "gyrix: --screenshot draws the window's frame; it cannot go with --headless\n";
         return 1;
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!options.headless) {
+        std::string error;
+        window = Window::open(windowOptions, error);
+        if (window) renderer = Renderer::create(error);
+        if (!renderer) {
+            window.reset();
+            if (!screenshot.empty()) {
+                std::cerr << "gyrix: no screenshot: " << error << '\n';
+                return 1;
+            }
+            std::cerr << "gyrix: " << error << "; running headless instead\n";
+            options.headless = true;
+        }
     }
 
     std::ifstream file;
@@ -34,6 +75,36 @@ int main(int argc, char** argv) {
         }
     }
     App app(options, std::cout);
+    if (window) {
+        Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
+        Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
+    }
+    // Frame time from one frame's start to the next: in the window that takes
+    // in drawing and presenting.
+    FrameStats frameStats;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    if (stats)
+        app.engine().addStageHook(FrameStage::Input, [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (lastFrame) frameStats.add(std::chrono::duration<double>(now - *lastFrame).count());
+            lastFrame = now;
+        });
     if (!app.start()) return 1;
-    return app.runScript(options.script.empty() ? std::cin : file, std::cerr);
+
+    int code = 0;
+    if (!window) {
+        code = app.runScript(options.script.empty() ? std::cin : file, std::cerr);
+    } else {
+        WindowLoop loop(app, *window, *renderer);
+        if (!options.script.empty()) code = loop.runScript(file, std::cerr);
+        std::string error;
+        if (code == 0 && !screenshot.empty() && !loop.screenshot(screenshot, error)) {
+            std::cerr << "gyrix: " << error << '\n';
+            code = 1;
+        } else if (code == 0 && screenshot.empty() && !app.script().finished()) {
+            loop.play();
+        }
+    }
+    if (stats) std::cerr << "gyrix: " << frameStats.summary() << '\n';
+    return code;
 }

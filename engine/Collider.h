@@ -16,8 +16,9 @@ struct ColliderBody;
 // with that body; colliders without one are static (they follow their
 // transform if it is moved). A trigger collider reports entering colliders
 // (OnTriggerEnter) instead of colliding. The shape takes the object's world
-// scale (lossyScale) at the time it joins the world and when the scale changes.
-// Membership in the physics world follows isActiveAndEnabled().
+// scale (lossyScale); changes of the fields, the scale or the pose are taken
+// up at the next physics step or ray cast. Membership in the physics world
+// follows isActiveAndEnabled().
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -32,13 +33,11 @@ public:
     void OnDisable() override;
 
 protected:
-    Collider() = default;
+    Collider();
     Collider(const Collider& other);
     Collider& operator=(const Collider&) = delete;
     // Scene field names shared by every collider: "isTrigger", "center".
     void loadCommon(FieldReader& f);
-    // Marks the shape for rebuilding at the next physics step (size changed at run time).
-    void shapeChanged();
 
 private:
     friend class PhysicsWorld;

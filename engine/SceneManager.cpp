@@ -85,15 +85,17 @@ void SceneManager::activate(SceneRecord& record) {
                std::none_of(pending_.begin(), pending_.end(),
                             [&](const auto& op) { return op->recordId_ == r->id; });
     });
+    // The scene's roots, survivors included, are woken below: gather them before
+    // the survivors move to the persistent scene.
+    std::vector<GameObject*> roots;
+    for (auto& o : engine_.objects_)
+        if (o->scene_ == &record && !o->transform_.parent()) roots.push_back(o.get());
     for (auto& survivor : record.survivors)
         if (survivor) engine_.dontDestroyOnLoad(*survivor);
     record.survivors.clear();
     record.live = true;
     active_ = &record;
     // Awake and OnEnable for the new scene's objects, roots first, in creation order.
-    std::vector<GameObject*> roots;
-    for (auto& o : engine_.objects_)
-        if (o->scene_ == &record && !o->transform_.parent()) roots.push_back(o.get());
     for (GameObject* root : roots) engine_.refreshTree(*root);
     auto listeners = listeners_;
     for (auto& l : listeners)
@@ -107,9 +109,13 @@ bool SceneManager::loadScene(std::string_view name) {
         Log::get().error("cannot load scene '" + std::string(name) + "': no such scene");
         return false;
     }
-    auto op = startAsync(e);
+    // A direct load goes ahead of background loads still held back, which
+    // would otherwise keep it waiting for as long as they are held.
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = e->name;
+    pending_.insert(pending_.begin(), op);
     if (!engine_.inFrame()) endOfFrame(); // outside a frame: at once
-    return op != nullptr;
+    return true;
 }
 
 bool SceneManager::loadScene(int index) {

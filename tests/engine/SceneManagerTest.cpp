@@ -82,3 +82,31 @@ TEST_F(Scenes, UnknownScenesAreRefused) {
     EXPECT_EQ(scenes.loadSceneAsync(7), nullptr);
     EXPECT_EQ(scenes.activeSceneName(), "");
 }
+
+TEST_F(Scenes, DirectLoadIsNotHeldUpByAHeldBackgroundLoad) {
+    scenes.loadScene("Splash");
+    auto held = scenes.loadSceneAsync("Main");
+    held->allowSceneActivation = false;
+    frame();
+    scenes.loadScene("Splash");
+    frame();
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Splash", "Splash"}));
+    held->allowSceneActivation = true;
+    frame();
+    EXPECT_EQ(scenes.activeSceneName(), "Main");
+}
+
+TEST_F(Scenes, SurvivorsNamedByTheBuilderAreWokenToo) {
+    scenes.registerScene("Hub", [](SceneBuilder& b) {
+        GameObject& hub = b.create("hub");
+        hub.addComponent<Counter>();
+        b.keepAcrossScenes(hub);
+    });
+    scenes.loadScene("Hub");
+    frame();
+    scenes.loadScene("Main");
+    frame();
+    GameObject* hub = engine.find("hub");
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->getComponent<Counter>()->updates, 2);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/App.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace gyrix {
+
+// The game in a window: each engine frame has the window's events before it
+// and is drawn after it, whether the player or a control script drives it.
+class WindowLoop {
+public:
+    WindowLoop(App& app, Window& window, Renderer& renderer)
+        : app_(app), window_(window), renderer_(renderer) {}
+
+    // Runs the control script with every frame it runs shown; closing the
+    // window ends it. Returns its exit code.
+    int runScript(std::istream& in, std::ostream& err);
+    // Plays until the window is closed or the app quits, each frame as long
+    // as the last one took, up to maxFrameSeconds (a stall is not caught up).
+    void play();
+    // Draws the present state and writes it to a PNG file; false, with the
+    // reason in `error`, when the file cannot be written.
+    bool screenshot(const std::filesystem::path& file, std::string& error);
+
+    static constexpr float maxFrameSeconds = 0.1f;
+
+private:
+    void draw();
+
+    App& app_;
+    Window& window_;
+    Renderer& renderer_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/NavMeshAgent.h"
+#include "engine/Rigidbody.h"
+#include "game/GyrixData.h"
+
+namespace gyrix {
+
+// The fighter of a unit. Off on the board (the scene switches it off); the
+// battle start switches it on.
+// It steers the unit's navigation agent towards a random unit of the other
+// side; a touch with such a unit costs each the other's damage and pushes it
+// away by the other's force, and a unit without health left dies.
+class Attack final : public Component {
+    GYRIX_COMPONENT(Attack)
+public:
+    Ref<Image> healtAmount; // scene: the fill image of the unit's health bar
+    Ref<GameObject> target; // the unit of the other side steered towards
+    Ref<Rigidbody> rb;
+    Ref<NavMeshAgent> agent;
+    Ref<GyrixData> m_gyrixData;
+    Ref<GameObject> score; // the pop-up of this unit's last scoring hit
+
+    static constexpr float kRetargetDelay = 0.2f;  // game seconds after a survived hit
+    static constexpr float kCheckDelay = 0.3f;     // game seconds from a death to the outcome check
+    static constexpr float kRemoveDelay = 2.0f;    // game seconds from a death to the removal
+    static constexpr float kEffectSeconds = 1.0f;  // life of a hit effect and a score pop-up
+    static constexpr float kDeathPush = 500.0f;    // newtons along the contact normal
+    static constexpr float kDeathLift = 600.0f;    // newtons straight up
+    static constexpr float kSpinSpeed = 12.0f;     // radians / s about the vertical while fighting
+
+    // Keeps steering towards the target, or picks a new one when it is gone or dead.
+    void Tick();
+    // Switches the agent back on and picks a random unit of the other side.
+    void AttackAgain();
+    // The unit dies: out of the registry, the outcome checked soon, removed later.
+    void Check();
+    void CheckForLevelComplete();
+    void PlayHitSoundAndParticle(const Collision& collision);
+    void UpgradeScore(const Collision& collision);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void load(FieldReader& f) override;
+};
+
+} // namespace gyrix

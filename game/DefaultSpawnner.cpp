@@ -1,0 +1,28 @@
+#include "game/DefaultSpawnner.h"
+
+#include "engine/Engine.h"
+#include "game/GameManager.h"
+
+namespace gyrix {
+
+void DefaultSpawnner::Start() {
+    GameManager* gm = GameManager::instance;
+    SettingsStore& store = engine().store();
+    if (!gm || store.getInt("FirstLevel", 0) == 1) return;
+    GameManager::DisplayDigits(store.getInt("Coins", 0), gm->coinsText.get());
+    // The cursor only advances on a match, so the entries must be ascending.
+    size_t k = 0;
+    for (size_t j = 0; j < gm->floor.size() && k < gm->defaultIndex.size(); ++j) {
+        if (int(j) != gm->defaultIndex[k]) continue;
+        if (GameObject* tile = gm->floor[j].get()) {
+            glm::vec3 at = tile->transform().position();
+            gm->PlaceGyrix(0, *tile, {at.x, GameManager::unitHeight, at.z});
+        }
+        ++k;
+    }
+    // Marked only once every starting unit is in its slot, so an interrupted
+    // first run places them again instead of losing them.
+    store.setInt("FirstLevel", 1);
+}
+
+} // namespace gyrix

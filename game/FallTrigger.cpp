@@ -1,0 +1,19 @@
+#include "game/FallTrigger.h"
+
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "game/Attack.h"
+#include "game/GyrixData.h"
+
+namespace gyrix {
+
+void FallTrigger::OnTriggerEnter(Collider& other) {
+    // The collider may sit on a part of the unit; the fighter is on the unit itself.
+    auto* attack = other.gameObject().getComponentInParent<Attack>();
+    if (!attack) return;
+    auto* data = attack->gameObject().getComponent<GyrixData>();
+    // A unit that is already dead has been counted; it must not be checked again.
+    if (data && data->health >= 1) attack->Check();
+}
+
+} // namespace gyrix

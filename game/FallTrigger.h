@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace gyrix {
+
+// The volume below the arena: a fighter that falls into it dies at once,
+// whatever its health.
+class FallTrigger final : public Component {
+    GYRIX_COMPONENT(FallTrigger)
+public:
+    void OnTriggerEnter(Collider& other) override;
+};
+
+} // namespace gyrix

@@ -1,0 +1,87 @@
+#include "game/SliderRewardedVideo.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneDescription.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "game/Coins.h"
+#include "game/GameManager.h"
+#include "hub/Quorvex.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string_view>
+
+namespace gyrix {
+
+namespace {
+
+constexpr std::string_view kPlaceholder = "Doubel_Earned_Reward";
+
+int multiplied(int amount, int factor) {
+    int64_t v = int64_t(amount) * factor;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+int levelWinAmount() { return GameManager::instance ? GameManager::instance->levelWinAmount : 0; }
+
+} // namespace
+
+void SliderRewardedVideo::Start() { engine().time().setTimeScale(1); }
+
+void SliderRewardedVideo::OnTriggerEnter2D(GameObject& zone) {
+    if (claimed_) return;
+    static constexpr std::array<std::string_view, 4> kZones{"2x", "3x", "4x", "5x"};
+    for (size_t i = 0; i < kZones.size(); ++i)
+        if (zone.compareTag(kZones[i])) {
+            xMultiple = int(i) + 2;
+            GameManager::DisplayDigits(multiplied(levelWinAmount(), xMultiple),
+                                       claimMultiplierText.get());
+            return;
+        }
+}
+
+void SliderRewardedVideo::ShowRewardedVideo() {
+    // The pointer stops where it is; its factor is the one claimed.
+    claimed_ = true;
+    if (auto* tween = gameObject().getComponentInParent<Tween>()) engine().destroy(*tween);
+    ShowTheAd();
+}
+
+void SliderRewardedVideo::ShowTheAd() {
+    Ref<SliderRewardedVideo> self(this); // the scene may be gone when the ad answers
+    if (Quorvex* hub = Quorvex::Instance())
+        hub->showRewardedVideoAds(
+            std::string(kPlaceholder), [self] { if (self) self->RewardUser(); },
+            [self] { if (self) self->ShowInterAd(); });
+}
+
+void SliderRewardedVideo::ShowInterAd() {
+    Ref<SliderRewardedVideo> self(this);
+    if (Quorvex* hub = Quorvex::Instance())
+        hub->showRVInter(std::string(kPlaceholder), [self] { if (self) self->RewardUser(); }, {});
+}
+
+void SliderRewardedVideo::RewardUser() {
+    if (rewarded_) return;
+    rewarded_ = true;
+    StartRoutine(Reward());
+}
+
+Routine SliderRewardedVideo::Reward() {
+    co_await WaitForSeconds{0.3f};
+    SettingsStore& store = engine().store();
+    store.setInt("Coins",
+                 saturatingAdd(store.getInt("Coins", 0), multiplied(levelWinAmount(), xMultiple)));
+    co_await WaitForSeconds{1.0f};
+    PlayNextLevel();
+}
+
+void SliderRewardedVideo::PlayNextLevel() {
+    if (GameManager::instance) GameManager::instance->NoThanksBtn();
+}
+
+void SliderRewardedVideo::load(FieldReader& f) { f.read("claimMultiplierText", claimMultiplierText); }
+
+} // namespace gyrix

@@ -1,0 +1,12 @@
+#include "game/TileStatus.h"
+
+#include "engine/SceneDescription.h"
+
+namespace gyrix {
+
+void TileStatus::load(FieldReader& f) {
+    f.read("myIndex", myIndex);
+    if (myIndex < 0) f.fail("myIndex", "a tile index is 0 or more");
+}
+
+} // namespace gyrix

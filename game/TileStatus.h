@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace gyrix {
+
+// The mark on every board and special tile: its position in its array, which
+// is also the suffix of its settings-store key.
+class TileStatus final : public Component {
+    GYRIX_COMPONENT(TileStatus)
+public:
+    int myIndex = 0; // >= 0
+
+    void load(FieldReader& f) override;
+};
+
+} // namespace gyrix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace gyrix {
+
+// Keeps a unit's health bar turned towards the main camera, about the
+// vertical axis only, easing into the turn.
+class UiLookAt final : public Component {
+    GYRIX_COMPONENT(UiLookAt)
+public:
+    void Update() override;
+};
+
+} // namespace gyrix

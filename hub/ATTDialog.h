@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace gyrix {
+
+// The explanation shown before the tracking-permission request.
+class ATTDialog : public Component {
+    GYRIX_COMPONENT(ATTDialog)
+
+public:
+    Ref<GameObject> portrait;  // layout for a device held portrait
+    Ref<GameObject> landscape; // layout for every other orientation
+
+    void load(FieldReader& fields) override;
+    void Start() override;
+    void OKClicked();
+};
+
+} // namespace gyrix

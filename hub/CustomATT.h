@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace gyrix {
+
+// A second tracking-permission explanation screen; it only picks its layout.
+class CustomATT : public Component {
+    GYRIX_COMPONENT(CustomATT)
+
+public:
+    Ref<GameObject> portait;   // layout for every orientation but landscape-left
+    Ref<GameObject> landscape; // layout for a device held landscape-left
+
+    void load(FieldReader& fields) override;
+    void Start() override;
+};
+
+} // namespace gyrix

@@ -1,0 +1,84 @@
+#include "hub/HubInstall.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ControlScript.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "hub/ATTDialog.h"
+#include "hub/CustomATT.h"
+#include "hub/FirebaseInstall.h"
+#include "hub/NoInternetDialog.h"
+#include "hub/Quorvex.h"
+#include "hub/RateUsOrientationManager.h"
+#include "hub/ServiceSettings.h"
+#include "sdk/DeviceProfile.h"
+#include "sdk/ServiceQueue.h"
+
+namespace gyrix {
+
+namespace {
+
+void registerComponents() {
+    ComponentRegistry& registry = ComponentRegistry::get();
+    registry.add<Quorvex>()
+        .op("StartFirebaseInitializations", &Quorvex::StartFirebaseInitializations)
+        .op("setMainmenuScene", &Quorvex::setMainmenuScene)
+        .op("startConsenting", &Quorvex::startConsenting)
+        .op("openReviewDialogByGoogle", &Quorvex::openReviewDialogByGoogle)
+        .op("hideBanner", &Quorvex::hideBanner)
+        .op("hideBigBanner", &Quorvex::hideBigBanner)
+        .op("enabelRVInterAds", &Quorvex::enabelRVInterAds)
+        .op("startCheckingForAnUpdate", &Quorvex::startCheckingForAnUpdate)
+        .op("stopAdBreakLogic", &Quorvex::stopAdBreakLogic)
+        .op("pauseOpenAdsTemporarily", &Quorvex::pauseOpenAdsTemporarily)
+        .op("enableOpenAdsWhichWereTemporarilyPaused",
+            &Quorvex::enableOpenAdsWhichWereTemporarilyPaused);
+    registry.add<NoInternetDialog>()
+        .op("retry", &NoInternetDialog::retry)
+        .op("quite", &NoInternetDialog::quite);
+    registry.add<ATTDialog>().op("OKClicked", &ATTDialog::OKClicked);
+    registry.add<CustomATT>();
+    registry.add<RateUsOrientationManager>();
+}
+
+void addScriptSupport(ControlScript& script) {
+    script.addCommand("profile", [](const std::vector<std::string>& args) {
+        if (args.empty()) return std::string("usage: profile KEY=VALUE");
+        // A text value may hold spaces ("consent.formError=Form failed").
+        std::string assignment = args[0];
+        for (size_t i = 1; i < args.size(); ++i)
+            assignment += " " + args[i];
+        std::string error;
+        if (!DeviceProfile::get().set(assignment, &error)) return "profile: " + error;
+        return std::string();
+    });
+    script.addStateContributor([](nlohmann::json& state) {
+        if (Quorvex* hub = Quorvex::Instance()) state["hub"] = hub->publicState();
+    });
+}
+
+} // namespace
+
+bool installHub(Engine& engine, ControlScript* script, const HubInstallOptions& options,
+                std::string* error) {
+    registerComponents();
+    installFirebase();
+    ServiceQueue::get().install(engine);
+
+    DeviceProfile& profile = DeviceProfile::get();
+    profile.reset();
+    if (!options.profile.empty() && !profile.loadFile(options.profile, error)) return false;
+    profile.applyTo(engine);
+
+    // Without the file the scene's shipped values stand; the game runs either way.
+    std::string why;
+    if (options.configFile.empty())
+        ServiceSettings::get().clear();
+    else if (!ServiceSettings::get().load(options.configFile, &why))
+        Log::get().error(why + "; the shipped service settings are used");
+
+    if (script) addScriptSupport(*script);
+    return true;
+}
+
+} // namespace gyrix

@@ -1,0 +1,40 @@
+#include "hub/NoInternetDialog.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneDescription.h"
+#include "hub/Quorvex.h"
+#include "sdk/DeviceProfile.h"
+
+namespace gyrix {
+
+void NoInternetDialog::load(FieldReader& fields) {
+    fields.read("landscape", landscape);
+    fields.read("portrait", portrait);
+}
+
+GameObject* NoInternetDialog::layout() const {
+    return DeviceProfile::get().orientation() == DeviceOrientation::LandscapeLeft ? landscape.get()
+                                                                                  : portrait.get();
+}
+
+void NoInternetDialog::showLayout() {
+    if (GameObject* shown = layout()) shown->setActive(true);
+}
+
+void NoInternetDialog::retry() {
+    if (engine().app().isReachable()) {
+        if (GameObject* shown = layout()) shown->setActive(false);
+        return;
+    }
+    if (Quorvex* hub = Quorvex::Instance()) {
+        hub->logEvent("RetryInternetCheck");
+        hub->log("There is No Network Connection.");
+    }
+}
+
+void NoInternetDialog::quite() {
+    if (Quorvex* hub = Quorvex::Instance()) hub->logEvent("AppQuitNoInternet");
+    engine().app().quit();
+}
+
+} // namespace gyrix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace gyrix {
+
+// The blocking dialog the connectivity check shows when the network is gone:
+// retry hides it once the network is back, quit leaves the app.
+class NoInternetDialog : public Component {
+    GYRIX_COMPONENT(NoInternetDialog)
+
+public:
+    Ref<GameObject> landscape; // layout for a device held landscape-left
+    Ref<GameObject> portrait;  // layout for every other orientation
+
+    void load(FieldReader& fields) override;
+    void Start() override { showLayout(); }
+
+    // Shows the layout for the current orientation (the other is left as it is).
+    void showLayout();
+    void retry();
+    void quite();
+
+private:
+    GameObject* layout() const;
+};
+
+} // namespace gyrix

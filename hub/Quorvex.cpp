@@ -1,0 +1,482 @@
+#include "hub/Quorvex.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneDescription.h"
+#include "hub/AdPacing.h"
+#include "hub/FirebaseManager.h"
+#include "hub/NoInternetDialog.h"
+#include "hub/ServiceSettings.h"
+#include "sdk/QualityControlBridge.h"
+
+namespace gyrix {
+
+Ref<Quorvex> Quorvex::_Instance;
+
+namespace {
+UtcTime utcNow() {
+    Engine* engine = Engine::current();
+    return engine ? engine->clock().utcNow()
+                  : std::chrono::time_point_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now());
+}
+} // namespace
+
+Quorvex::Quorvex() : lastAdShownTime(utcNow()) {}
+
+// The public fields a scene may set, by name. The SDK key is not among them:
+// it is read on its own so that nothing that lists fields can pass it on.
+template <class Self, class Visit> void Quorvex::forEachField(Self& self, Visit&& visit) {
+    visit("SplashSceneName", self.SplashSceneName);
+    visit("MainMenuSceneName", self.MainMenuSceneName);
+    visit("GetValuesFromFirebase", self.GetValuesFromFirebase);
+    visit("EnableLogs", self.EnableLogs);
+    visit("DoubleBannerAds", self.DoubleBannerAds);
+    visit("EnableOpenAds", self.EnableOpenAds);
+    visit("EnableNoInternetCheck", self.EnableNoInternetCheck);
+    visit("Placeholder_Banner", self.Placeholder_Banner);
+    visit("Placeholder_BigBanner", self.Placeholder_BigBanner);
+    visit("Placeholder_RVInter", self.Placeholder_RVInter);
+    visit("Placeholder_Inter", self.Placeholder_Inter);
+    visit("Placeholder_RV", self.Placeholder_RV);
+    visit("Placeholder_OpenAd", self.Placeholder_OpenAd);
+    visit("EnableBannerOnInit", self.EnableBannerOnInit);
+    visit("_collapseableBanner", self._collapseableBanner);
+    visit("_adaptiveBanner", self._adaptiveBanner);
+    visit("isChildDirected", self.isChildDirected);
+    visit("AdmobOpenAdID", self.AdmobOpenAdID);
+    visit("AdmobBannerID", self.AdmobBannerID);
+    visit("AdmobBigBannerID", self.AdmobBigBannerID);
+    visit("AdmobInterID", self.AdmobInterID);
+    visit("AdmobRVideoID", self.AdmobRVideoID);
+    visit("AdmobRVInterID", self.AdmobRVInterID);
+    visit("ApplovinOpenAdID", self.ApplovinOpenAdID);
+    visit("ApplovinBannerUnitID", self.ApplovinBannerUnitID);
+    visit("ApplovinBigBannerUnitID", self.ApplovinBigBannerUnitID);
+    visit("ApplovoinInterestitialUnitID", self.ApplovoinInterestitialUnitID);
+    visit("ApplovoinRewardedVideoUnitID", self.ApplovoinRewardedVideoUnitID);
+    visit("areIntertitialsAdmob", self.areIntertitialsAdmob);
+    visit("areRewardedAdmob", self.areRewardedAdmob);
+    visit("isBannerClicked", self.isBannerClicked);
+    visit("OpenAdBG", self.OpenAdBG);
+    visit("RateUsDialog", self.RateUsDialog);
+    visit("NoInternetDialog", self.NoInternetDialog);
+    visit("AdShowingAtTheMoment", self.AdShowingAtTheMoment);
+    visit("EnableQualityControl", self.EnableQualityControl);
+    visit("currentActiveSceneName", self.currentActiveSceneName);
+    visit("lastAdShownTime", self.lastAdShownTime);
+    visit("adTimerInter", self.adTimerInter);
+    visit("enableFirebaseLogs", self.enableFirebaseLogs);
+    visit("AdsSDKInitialized", self.AdsSDKInitialized);
+    visit("UserReviewLevelNo", self.UserReviewLevelNo);
+    visit("isBannerAdmob", self.isBannerAdmob);
+    visit("isBannerAdaptive", self.isBannerAdaptive);
+    visit("isBannerCollapseable", self.isBannerCollapseable);
+    visit("bannerCalledBeforeInit", self.bannerCalledBeforeInit);
+    visit("isRVInterAdmob", self.isRVInterAdmob);
+    visit("bannerHideCallSent", self.bannerHideCallSent);
+    visit("bigBannerHideCallSent", self.bigBannerHideCallSent);
+    visit("bannerBeingShown", self.bannerBeingShown);
+    visit("BigbannerBeingShown", self.BigbannerBeingShown);
+    visit("isOpenAdsAdmob", self.isOpenAdsAdmob);
+    visit("ShowMultipleOpenAds", self.ShowMultipleOpenAds);
+    visit("maxWaitToShowOpenAd", self.maxWaitToShowOpenAd);
+    visit("isTestModeEnabled", self.isTestModeEnabled);
+    visit("OpenAdCheck_BannerBeingShown", self.OpenAdCheck_BannerBeingShown);
+    visit("OpenAdCheck_BigBannerBeingShown", self.OpenAdCheck_BigBannerBeingShown);
+    visit("EnableForceUpdate", self.EnableForceUpdate);
+    visit("SDKInitCallSent", self.SDKInitCallSent);
+    visit("SDKsessionNumber", self.SDKsessionNumber);
+    visit("EnableAdBreak", self.EnableAdBreak);
+    visit("AdBreakTimer", self.AdBreakTimer);
+    visit("SDKStartTime", self.SDKStartTime);
+    visit("AdmobSDKInitialized", self.AdmobSDKInitialized);
+    visit("RVInterObj", self.RVInterObj);
+}
+
+void Quorvex::load(FieldReader& fields) {
+    forEachField(*this, [&fields](std::string_view name, auto& field) {
+        // Time points are the hub's own, never scene data.
+        if constexpr (!std::is_same_v<std::decay_t<decltype(field)>, UtcTime>)
+            fields.read(name, field);
+    });
+    fields.read("ApplovinSDKKey", ApplovinSDKKey);
+}
+
+nlohmann::json Quorvex::publicState() const {
+    nlohmann::json state = nlohmann::json::object();
+    forEachField(*this, [&state](std::string_view name, const auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, UtcTime>)
+            state[std::string(name)] = formatIsoTime(field);
+        else if constexpr (std::is_same_v<T, Ref<GameObject>>)
+            state[std::string(name)] = field ? nlohmann::json(field->name) : nlohmann::json();
+        else
+            state[std::string(name)] = field;
+    });
+    return state;
+}
+
+Quorvex* Quorvex::Instance() {
+    if (!_Instance)
+        if (Engine* engine = Engine::current()) _Instance = engine->findObjectOfType<Quorvex>();
+    return _Instance.get();
+}
+
+bool Quorvex::isDuplicate() const {
+    return _Instance.get() != this;
+}
+
+void Quorvex::Awake() {
+    if (!_Instance) {
+        _Instance = engine().findObjectOfType<Quorvex>();
+        if (_Instance) engine().dontDestroyOnLoad(_Instance->gameObject());
+    }
+    if (isDuplicate()) {
+        // A splash scene loaded a second time brings a second hub: left running,
+        // it would count the session again and start a second start-up.
+        Log::get().error("Quorvex: a hub already exists; the second one on '" + gameObject().name +
+                         "' is destroyed");
+        engine().destroy(gameObject());
+        return;
+    }
+    // The companions the hub refers to are used for the whole run, as it is.
+    for (GameObject* companion :
+         {OpenAdBG.get(), RateUsDialog.get(), NoInternetDialog.get(), RVInterObj.get()})
+        if (companion) engine().dontDestroyOnLoad(*companion);
+    if (auto key = ServiceSettings::get().text("ApplovinSDKKey")) ApplovinSDKKey = *key;
+}
+
+void Quorvex::Start() {
+    if (isDuplicate()) return;
+    log("Start Method Called.");
+    SDKStartTime = engine().clock().utcNow();
+    currentActiveSceneName = SplashSceneName;
+    sceneLoadedHook_ = std::make_shared<Object>();
+    engine().scenes().addLoadedListener(sceneLoadedHook_.get(),
+                                        [this](const SceneRecord& scene) { OnSceneLoaded(scene); });
+    engine().app().sleepTimeout = -1;
+
+    EnableNoInternetCheck = false;
+    AdShowingAtTheMoment = false;
+    DoubleBannerAds = false;
+    EnableOpenAds = true;
+    EnableQualityControl = false;
+    lastAdShownTime = engine().clock().utcNow();
+    adTimerInter = 0;
+    isBannerAdmob = false;
+    isBannerAdaptive = true;
+    bannerCalledBeforeInit = false;
+    UserReviewLevelNo = 3;
+    enableFirebaseLogs = true;
+    AdsSDKInitialized = false;
+    bannerHideCallSent = bigBannerHideCallSent = bannerBeingShown = BigbannerBeingShown = false;
+    isOpenAdsAdmob = false;
+    ShowMultipleOpenAds = false;
+    maxWaitToShowOpenAd = 10;
+    isTestModeEnabled = true;
+    OpenAdCheck_BannerBeingShown = OpenAdCheck_BigBannerBeingShown = false;
+    EnableForceUpdate = false;
+    SDKInitCallSent = false;
+
+    SDKsessionNumber = engine().store().getInt("SDKsessionNumber", SDKsessionNumber) + 1;
+    engine().store().setInt("SDKsessionNumber", SDKsessionNumber);
+    log("User Session No is " + std::to_string(SDKsessionNumber));
+
+    StartRoutine(LoadSceneForMainMenu());
+    startConsenting();
+}
+
+Routine Quorvex::LoadSceneForMainMenu() {
+    co_await NextFrame{};
+    log("Call sent to load MainMenu");
+    if (SceneSwitchasyncOperation) co_return;
+    if (!engine().scenes().hasScene(MainMenuSceneName)) {
+        Log::get().error("Quorvex: the main scene '" + MainMenuSceneName +
+                         "' is not registered; the app stays in the splash scene");
+        co_return;
+    }
+    SceneSwitchasyncOperation = engine().scenes().loadSceneAsync(MainMenuSceneName);
+    if (SceneSwitchasyncOperation) SceneSwitchasyncOperation->allowSceneActivation = false;
+}
+
+void Quorvex::Update() {
+    if (isDuplicate()) return;
+    if (StartFirebaseInitialization) {
+        StartFirebaseInitialization = false;
+        FirebaseManager::Instance()->InitializeFirebase();
+    }
+    if (flg_openGoogleReviewDialog) {
+        flg_openGoogleReviewDialog = false;
+        notAvailable("The in-app review");
+    }
+}
+
+void Quorvex::OnSceneLoaded(const SceneRecord&) {
+    currentActiveSceneName = engine().scenes().activeSceneName();
+}
+
+void Quorvex::OnDisable() {
+    sceneLoadedHook_.reset();
+}
+
+void Quorvex::setMainmenuScene() {
+    log("Call sent to Show MainMenu");
+    if (SceneSwitchasyncOperation) SceneSwitchasyncOperation->allowSceneActivation = true;
+}
+
+void Quorvex::startOpenAdFlow() {
+    log("This build has no app-open ads; the main scene is shown without one.");
+    StartRoutine(ShowMainMenuOnceLoading());
+}
+
+Routine Quorvex::ShowMainMenuOnceLoading() {
+    // The background load begins a frame after the start; a release before it
+    // would be lost.
+    co_await WaitUntil{[this] { return SceneSwitchasyncOperation != nullptr; }};
+    setMainmenuScene();
+}
+
+int Quorvex::getSessionNumber() const {
+    const Quorvex* hub = Instance();
+    return (hub ? hub : this)->SDKsessionNumber;
+}
+
+void Quorvex::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
+    SDKInitSuccessCallback = std::move(_sdkInitCallBack);
+}
+
+void Quorvex::log(std::string_view msg) {
+    if (EnableLogs) {
+        Log::get().info("Quorvex: " + std::string(msg));
+    } else if (logOnce) {
+        logOnce = false;
+        Log::get().info("Quorvex: All Logs are Disabled");
+    }
+}
+
+void Quorvex::LogException(const std::exception* e, std::optional<std::string_view> msg) {
+    if (msg) log("Exception Helper Message: " + std::string(*msg));
+    if (e) log("Exception: " + std::string(e->what()));
+}
+
+void Quorvex::notAvailable(std::string_view feature) {
+    log(std::string(feature) + " is not available in this build.");
+}
+
+// ---- Ad initialisation ---------------------------------------------------------
+
+void Quorvex::initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
+                          bool /*isDefaultBannerAdaptive: accepted, not used*/) {
+    Log::get().info("SDK VERSION: " + sdkVersion);
+    initAdsSDKs(AdmobBannerPosition, bannerPosition);
+}
+
+void Quorvex::initAdsSDKs(AdmobAdPosition admobBannerPosition,
+                          MaxBannerPosition maxBannerPosition) {
+    if (runOnce) return;
+    if (EnableQualityControl) {
+        QualityControlBridge::get().callStatic("QualityControl", "create");
+        QualityControlBridge::get().callStatic("QualityControl", "start");
+        log("QC Started");
+    }
+    notAvailable("The in-app review");
+    runOnce = true;
+    logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
+    if (EnableForceUpdate)
+        startCheckingForAnUpdate();
+    else
+        log("App Update is Disabled.");
+    SDKInitCallSent = true;
+    AdsSDKInitialized = true;
+    if (!EnableBannerOnInit && !bannerCalledBeforeInit) return;
+    ShowBanner(Placeholder_Banner, AdmobAdSize::Banner(), admobBannerPosition, maxBannerPosition,
+               false, true);
+    bannerCalledBeforeInit = false;
+    if (SDKInitSuccessCallback) SDKInitSuccessCallback();
+    log("Show Banner Called Before Init.");
+}
+
+// ---- Consent and connectivity ------------------------------------------------
+
+void Quorvex::startConsenting() {
+    ConsentRequestParameters parameters;
+    parameters.tagForUnderAgeOfConsent = isChildDirected;
+    Ref<Quorvex> self(this);
+    ConsentSdk::get().updateConsentInformation(parameters, [self](auto error) {
+        if (self) self->OnConsentInfoUpdated(std::move(error));
+    });
+}
+
+void Quorvex::OnConsentInfoUpdated(std::optional<ConsentFormError> error) {
+    if (error) {
+        log("Error in OnConsentInfoUpdated " + error->message);
+        StartFirebaseInitialization = true;
+        return;
+    }
+    Ref<Quorvex> self(this);
+    ConsentSdk::get().loadAndShowConsentFormIfRequired([self](auto formError) {
+        if (self) self->OnConsentFormDismissed(std::move(formError));
+    });
+}
+
+void Quorvex::OnConsentFormDismissed(std::optional<ConsentFormError> error) {
+    if (error) {
+        Log::get().error("Consent form error: " + error->message);
+        StartFirebaseInitialization = true;
+        return;
+    }
+    if (ConsentSdk::get().canRequestAds()) {
+        StartFirebaseInitialization = true;
+        return;
+    }
+    // Without consent for ads, remote configuration and the ad flow stay off,
+    // but the player still gets the game rather than a splash screen for ever.
+    log("Consent does not allow ads: going on to the main scene without remote values and ads.");
+    StartRoutine(ShowMainMenuOnceLoading());
+}
+
+bool Quorvex::isInternetAvailable() {
+    log("Checking Network Aavailability.");
+    if (engine().app().isReachable()) {
+        log("Network Aavailable.");
+        return true;
+    }
+    logEvent("NoInternetConnection");
+    log("There is No Network Connection.");
+    if (!EnableNoInternetCheck) {
+        log("The no-internet dialog is disabled.");
+        return true;
+    }
+    if (NoInternetDialog) {
+        NoInternetDialog->setActive(true);
+        // A dialog that was retried before is already active with its layout
+        // hidden; it must show its layout again to be seen.
+        if (auto* dialog = NoInternetDialog->getComponent<gyrix::NoInternetDialog>())
+            dialog->showLayout();
+    }
+    return false;
+}
+
+// ---- Remote values, analytics and pacing ------------------------------------------
+
+void Quorvex::setFirebaseRemoteFuntionsForGameLogic(
+    std::function<void(RemoteDefaults&)> _customRemoteValuesFuntion,
+    std::function<void()> PullGameLogicRemoteFuntion) {
+    FirebaseManager::Instance()->setFirebaseRemoteValuesGameLogicFN(
+        std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
+}
+int64_t Quorvex::getRemoteLong(std::string_view key, int64_t DefaultValue) {
+    return FirebaseManager::Instance()->getRemoteLong(key, DefaultValue);
+}
+bool Quorvex::getRemoteValuebool(std::string_view key, bool DefaultValue) {
+    return FirebaseManager::Instance()->getRemoteValuebool(key, DefaultValue);
+}
+double Quorvex::getValueDouble(std::string_view key, double DefaultValue) {
+    return FirebaseManager::Instance()->getValueDouble(key, DefaultValue);
+}
+std::string Quorvex::getValueString(std::string_view key, std::string_view DefaultValue) {
+    return FirebaseManager::Instance()->getValueString(key, DefaultValue);
+}
+
+void Quorvex::logEvent(std::string_view eventName) {
+    FirebaseManager::Instance()->logEvent(eventName);
+}
+void Quorvex::logEventWithStringValueParameter(std::string_view eventName,
+                                               std::string_view parameterName,
+                                               std::string_view parameterValue) {
+    FirebaseManager::Instance()->logEventWithStringValueParameter(eventName, parameterName,
+                                                                  parameterValue);
+}
+void Quorvex::logEventWithIntValueParameter(std::string_view eventName,
+                                            std::string_view parameterName, int parameterValue) {
+    FirebaseManager::Instance()->logEventWithIntValueParameter(eventName, parameterName,
+                                                               parameterValue);
+}
+void Quorvex::logLevelProgression(FirebaseManager::LevelStatus levelStatus,
+                                  FirebaseManager::LevelType levelType, int LevelNumber,
+                                  FirebaseManager::LevelFailReason levelFailReason) {
+    FirebaseManager::Instance()->logLevelProgression(levelStatus, levelType, LevelNumber,
+                                                     levelFailReason);
+}
+void Quorvex::logPowerUpUsage(FirebaseManager::PowerUpNames PowerUpNameStanderdized,
+                              std::string_view powerUpNameAsPerGame) {
+    FirebaseManager::Instance()->logPowerUpUsage(PowerUpNameStanderdized, powerUpNameAsPerGame);
+}
+
+bool Quorvex::canShowInterBecauseOfTimeCheck() {
+    return AdPacing::canShowInterBecauseOfTimeCheck(*this);
+}
+void Quorvex::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce) {
+    AdPacing::setAdBreakCallBack(*this, std::move(YourAdBreakFuntion), runOnlyOnce);
+}
+void Quorvex::stopAdBreakLogic() {
+    AdPacing::stopAdBreakLogic(*this);
+}
+
+// ---- Services of later releases -------------------------------------------------
+
+void Quorvex::ShowBanner(std::string, AdmobAdSize, AdmobAdPosition, MaxBannerPosition, bool, bool) {
+    notAvailable("The banner");
+}
+void Quorvex::showBigBanner(std::string, AdmobAdPosition, MaxAdViewPosition) {
+    notAvailable("The big banner");
+}
+void Quorvex::hideBanner() {
+    notAvailable("The banner");
+}
+void Quorvex::hideBigBanner() {
+    notAvailable("The big banner");
+}
+
+bool Quorvex::ShowInterestitial(std::string, std::function<void()>) {
+    notAvailable("The interstitial");
+    return false;
+}
+bool Quorvex::isInterestitialAvailable() {
+    return false;
+}
+
+void Quorvex::showRewardedVideoAds(std::string, std::function<void()>,
+                                   std::function<void()> rewardedFailedCallback) {
+    notAvailable("The rewarded video");
+    if (rewardedFailedCallback) rewardedFailedCallback();
+}
+bool Quorvex::isRewardedVideoAvailable() {
+    return false;
+}
+
+void Quorvex::showRVInter(std::string, std::function<void()>,
+                          std::function<void()> rewardedFailedCallback) {
+    notAvailable("The rewarded interstitial");
+    if (rewardedFailedCallback) rewardedFailedCallback();
+}
+bool Quorvex::isRewardedInterestitialAvailble() {
+    return false;
+}
+void Quorvex::enabelRVInterAds() {
+    notAvailable("The rewarded interstitial");
+}
+
+void Quorvex::startCheckingForAnUpdate() {
+    notAvailable("The app update");
+}
+bool Quorvex::ShowRateUsDialog(int) {
+    notAvailable("The rate-us dialog");
+    return false;
+}
+void Quorvex::setUserReviewValue(int value) {
+    engine().store().setInt("userhasreviewed", value);
+}
+int Quorvex::getUserReviewValue() {
+    return engine().store().getInt("userhasreviewed", 0);
+}
+
+void Quorvex::pauseOpenAdsTemporarily() {
+    notAvailable("The app-open ad");
+}
+void Quorvex::enableOpenAdsWhichWereTemporarilyPaused() {
+    notAvailable("The app-open ad");
+}
+
+} // namespace gyrix

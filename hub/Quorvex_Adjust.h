@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "sdk/AdmobAdValue.h"
+#include "sdk/MaxAdInfo.h"
+
+namespace gyrix {
+
+// The second revenue tracker. Paid impressions are handed to it (before the
+// attribution tracker), but its service is not contacted: it takes them and
+// does nothing with them.
+class Quorvex_Adjust : public Component {
+    GYRIX_COMPONENT(Quorvex_Adjust)
+
+public:
+    // The tracker of the splash scene; without one, a bare tracker in no scene.
+    static Quorvex_Adjust* Instance();
+
+    void trackMaxRevenue(const MaxAdInfo& /*adInfo*/) {}
+    void trackAdmobRevenue(const AdmobAdValue& /*adValue*/) {}
+
+    void Awake() override;
+
+private:
+    static Ref<Quorvex_Adjust> _Instance;
+};
+
+} // namespace gyrix

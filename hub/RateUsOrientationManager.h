@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace gyrix {
+
+// Picks the rate-us dialog's layout each time the dialog opens.
+class RateUsOrientationManager : public Component {
+    GYRIX_COMPONENT(RateUsOrientationManager)
+
+public:
+    Ref<GameObject> LandscapeDialog; // landscape either way, or orientation unknown
+    Ref<GameObject> PortraitDialog;  // portrait either way up
+
+    void load(FieldReader& fields) override;
+    void OnEnable() override;
+};
+
+} // namespace gyrix

@@ -1,0 +1,60 @@
+#include "hub/ServiceSettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace gyrix {
+
+ServiceSettings& ServiceSettings::get() {
+    static ServiceSettings settings;
+    return settings;
+}
+
+std::filesystem::path ServiceSettings::defaultFile() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".config";
+    else
+        base = std::filesystem::current_path();
+    return base / "gyrix" / "config.json";
+}
+
+bool ServiceSettings::load(const std::filesystem::path& file, std::string* error) {
+    values_.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    std::ifstream in(file);
+    if (!in) {
+        if (error) *error = "cannot read the configuration file '" + file.string() + "'";
+        return false;
+    }
+    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+    if (!config.is_object()) {
+        if (error) *error = "the configuration file '" + file.string() + "' is not a JSON object";
+        return false;
+    }
+    std::map<std::string, std::string, std::less<>> values;
+    for (auto& [name, value] : config.items()) {
+        if (!value.is_string()) {
+            // Only the member's name: its value may be a key.
+            if (error)
+                *error =
+                    "the configuration file '" + file.string() + "': '" + name + "' must be a text";
+            return false;
+        }
+        values[name] = value.get<std::string>();
+    }
+    values_ = std::move(values);
+    return true;
+}
+
+std::optional<std::string> ServiceSettings::text(std::string_view name) const {
+    auto it = values_.find(name);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+} // namespace gyrix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gyrix {
+
+// Keys of the outside services (the Max SDK key, the attribution developer
+// key) are settings of the installed app, not constants in code: they come
+// from the app's configuration file, a JSON object of text members,
+//   $XDG_CONFIG_HOME/gyrix/config.json   (else ~/.config/gyrix/config.json)
+//   {"ApplovinSDKKey": "...", "AppsFlyerDevKey": "..."}
+// A key missing there keeps the value the scene ships with. Values are never
+// logged.
+class ServiceSettings {
+public:
+    static ServiceSettings& get();
+
+    static std::filesystem::path defaultFile();
+
+    // Replaces the settings with the file's. A missing file is no error (the
+    // scene's values stand); an unreadable or malformed one is, and leaves no
+    // setting behind.
+    bool load(const std::filesystem::path& file, std::string* error);
+    void clear() { values_.clear(); }
+    void set(std::string name, std::string value) { values_[std::move(name)] = std::move(value); }
+
+    std::optional<std::string> text(std::string_view name) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,35 @@
+#include "hub/SetFirebaseDefaults.h"
+
+#include "engine/Object.h"
+#include "hub/Quorvex.h"
+
+namespace gyrix {
+
+void SetFirebaseDefaults::Start() {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    Ref<SetFirebaseDefaults> self(this);
+    hub->setFirebaseRemoteFuntionsForGameLogic(
+        [self](RemoteDefaults& defaults) {
+            if (self) self->setFirebaseRemoteDefaults(defaults);
+        },
+        [self] {
+            if (self) self->fetchRemoteValues();
+        });
+}
+
+void SetFirebaseDefaults::setFirebaseRemoteDefaults(RemoteDefaults& defaults) {
+    Quorvex* hub = Quorvex::Instance();
+    if (hub) hub->log("customRemote");
+    defaults.add("Var`", int64_t(1));
+    defaults.add("Var1", int64_t(2));
+    defaults.add("Var2", int64_t(3));
+    defaults.add("Var3", int64_t(4));
+    if (hub) hub->log("customRemote End");
+}
+
+void SetFirebaseDefaults::fetchRemoteValues() {
+    if (Quorvex* hub = Quorvex::Instance()) hub->log("fetchRemoteValues");
+}
+
+} // namespace gyrix

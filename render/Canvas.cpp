@@ -1,0 +1,258 @@
+#include "render/Canvas.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace gyrix {
+
+namespace {
+
+// A clip line beyond any shape: the whole of it is drawn.
+constexpr float noClip = 1e9f;
+
+const char* vertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aExtra;
+uniform mat4 uToClip;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vExtra;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vExtra = aExtra;
+    gl_Position = uToClip * vec4(aPosition, 1.0);
+}
+)";
+
+// Shapes are signed distances from their edge (negative inside), turned into
+// coverage over one pixel's width wherever the plane lies.
+const char* fragmentShader = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vExtra;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+
+float box(vec2 p, vec2 extent, float r) {
+    vec2 q = abs(p) - extent + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+
+void main() {
+    // Derivatives are taken outside branches, where every pixel of a quad agrees.
+    int kind = int(vExtra.x + 0.5);
+    vec2 extent = vShape.xy;
+    float dBox = box(vLocal, extent, vShape.z);
+    float dTriangle =
+        triangle(vLocal, vec2(-extent.x, -extent.y), vec2(extent.x, 0.0), vec2(-extent.x, extent.y));
+    float d = kind == 2 ? dTriangle : dBox;
+    if (vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
+    float edge = fwidth(d);
+    float clipD = vLocal.x - vExtra.y;
+    float clipEdge = fwidth(clipD);
+    float glyph = texture(uAtlas, vExtra.zw).r;
+
+    float alpha = clamp(0.5 - d / max(edge, 1e-5), 0.0, 1.0);
+    if (kind == 1) alpha = glyph;
+    if (kind == 3) {
+        float soft = box(vLocal, extent - vShape.w, vShape.z);
+        alpha = 1.0 - smoothstep(-vShape.w, vShape.w, soft);
+    }
+    alpha *= clamp(0.5 - clipD / max(clipEdge, 1e-5), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+    if (fragColor.a <= 0.0) discard;
+}
+)";
+
+} // namespace
+
+std::unique_ptr<Canvas> Canvas::create(std::string& error) {
+    std::unique_ptr<Canvas> canvas(new Canvas);
+    canvas->program_ =
+        std::make_unique<ShaderProgram>("interface", vertexShader, fragmentShader, error);
+    if (!canvas->program_->valid()) return nullptr;
+    glGenVertexArrays(1, &canvas->vao_);
+    glGenBuffers(1, &canvas->vbo_);
+    glBindVertexArray(canvas->vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvas->vbo_);
+    auto attribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(Vertex, position));
+    attribute(1, 2, offsetof(Vertex, local));
+    attribute(2, 4, offsetof(Vertex, color));
+    attribute(3, 4, offsetof(Vertex, shape));
+    attribute(4, 4, offsetof(Vertex, extra));
+    glBindVertexArray(0);
+    return canvas;
+}
+
+Canvas::~Canvas() {
+    for (auto& [atlas, texture] : atlasTextures_)
+        glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void Canvas::begin(const glm::mat4& toClip, float pixel) {
+    flush();
+    model_ = glm::mat4(1.0f);
+    margin_ = pixel;
+    program_->use();
+    program_->set("uToClip", toClip);
+    program_->set("uAtlas", 0);
+}
+
+void Canvas::flush() {
+    if (vertices_.empty()) return;
+    program_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    glBindVertexArray(0);
+    vertices_.clear();
+}
+
+void Canvas::useTexture(GLuint texture) {
+    if (texture == texture_) return;
+    flush();
+    texture_ = texture;
+}
+
+GLuint Canvas::textureOf(const FontAtlas& atlas) {
+    GLuint& texture = atlasTextures_[&atlas];
+    if (texture) return texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void Canvas::shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color,
+                   const glm::vec4& params, Kind kind, float clipX) {
+    if (color.a <= 0 || half.x <= 0 || half.y <= 0) return;
+    glm::vec2 axisY(-axisX.y, axisX.x);
+    // A pixel's margin around the shape leaves room for its soft edge.
+    glm::vec2 outer = half + glm::vec2(kind == SoftBox ? 0.0f : margin_);
+    Vertex corners[4];
+    const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        glm::vec2 local = outer * signs[i];
+        glm::vec2 plane = center + axisX * local.x + axisY * local.y;
+        corners[i] = {glm::vec3(model_ * glm::vec4(plane, 0, 1)),
+                      local,
+                      color,
+                      params,
+                      {float(kind), clipX, 0, 0}};
+    }
+    for (int i : {0, 1, 2, 0, 2, 3})
+        vertices_.push_back(corners[i]);
+}
+
+void Canvas::rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius, float fill) {
+    glm::vec2 half = (max - min) * 0.5f;
+    radius = std::min(radius, std::min(half.x, half.y));
+    float clipX = -half.x + 2 * half.x * fill;
+    if (fill <= 0) return;
+    shape((min + max) * 0.5f, half, {1, 0}, color, {half, radius, 0}, Box,
+          fill >= 1 ? noClip : clipX);
+}
+
+void Canvas::rect(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction, const glm::vec4& color,
+                  float radius) {
+    radius = std::min(radius, std::min(halfSize.x, halfSize.y));
+    shape(center, halfSize, direction, color, {halfSize, radius, 0}, Box, noClip);
+}
+
+void Canvas::outline(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius,
+                     float thickness) {
+    glm::vec2 half = (max - min) * 0.5f;
+    radius = std::min(radius, std::min(half.x, half.y));
+    shape((min + max) * 0.5f, half, {1, 0}, color, {half, radius, thickness}, Box, noClip);
+}
+
+void Canvas::soft(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius,
+                  float softness) {
+    glm::vec2 half = (max - min) * 0.5f;
+    shape((min + max) * 0.5f, half, {1, 0}, color,
+          {half, std::min(radius, std::min(half.x, half.y)), softness}, SoftBox, noClip);
+}
+
+void Canvas::circle(glm::vec2 center, float radius, const glm::vec4& color) {
+    shape(center, glm::vec2(radius), {1, 0}, color, {radius, radius, radius, 0}, Box, noClip);
+}
+
+void Canvas::ring(glm::vec2 center, float radius, float thickness, const glm::vec4& color) {
+    shape(center, glm::vec2(radius), {1, 0}, color, {radius, radius, radius, thickness}, Box,
+          noClip);
+}
+
+void Canvas::triangle(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction,
+                      const glm::vec4& color) {
+    shape(center, halfSize, direction, color, {halfSize, 0, 0}, Triangle, noClip);
+}
+
+void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, float align,
+                  const glm::vec4& color) {
+    if (!layout.atlas || color.a <= 0) return;
+    // Shapes sample no texture, so only glyphs of another atlas end a batch.
+    useTexture(textureOf(*layout.atlas));
+    const FontAtlas& atlas = *layout.atlas;
+    for (size_t l = 0; l < layout.lines.size(); ++l) {
+        const TextLayout::Line& line = layout.lines[l];
+        glm::vec2 origin(topLeft.x + (width - line.width) * align,
+                         topLeft.y - atlas.ascent - atlas.lineHeight * float(l));
+        // Whole pixels keep the glyphs as sharp as they were baked.
+        origin = glm::round(origin);
+        for (size_t g = line.first; g < line.first + line.count; ++g) {
+            const TextLayout::PlacedGlyph& p = layout.glyphs[g];
+            glm::vec2 min = origin + p.min, max = origin + p.max;
+            const glm::vec2 at[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+            const glm::vec2 uv[4] = {
+                {p.uvMin.x, p.uvMax.y}, p.uvMax, {p.uvMax.x, p.uvMin.y}, p.uvMin};
+            Vertex corners[4];
+            for (int i = 0; i < 4; ++i)
+                corners[i] = {glm::vec3(model_ * glm::vec4(at[i], 0, 1)),
+                              glm::vec2(0),
+                              color,
+                              glm::vec4(0),
+                              {float(Glyph), noClip, uv[i].x, uv[i].y}};
+            for (int i : {0, 1, 2, 0, 2, 3})
+                vertices_.push_back(corners[i]);
+        }
+    }
+}
+
+} // namespace gyrix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "render/ShaderProgram.h"
+#include "render/TextLayout.h"
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gyrix {
+
+// Flat shapes and text, anti-aliased, drawn in a plane: screen pixels for the
+// interface, or a widget's own plane in the world (health bars, effects).
+// Shapes queue up and go to the GPU in as few draws as the textures allow.
+class Canvas {
+public:
+    // Null, with the driver's complaint in `error`, when the shader fails.
+    static std::unique_ptr<Canvas> create(std::string& error);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Starts drawing with this projection of the plane's (x, y, 0) points to
+    // clip space; ends what was queued before. `pixel` is about one pixel in
+    // plane units: shapes reach that far past their edge to soften it.
+    void begin(const glm::mat4& toClip, float pixel = 1.0f);
+    // Places later shapes: plane points go through `model` before the projection.
+    void setModel(const glm::mat4& model) { model_ = model; }
+    void flush();
+
+    // A rectangle with corners rounded by `radius`. Only the share `fill`
+    // (0..1) of its width from the left is drawn.
+    void rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius = 0,
+              float fill = 1);
+    // A rounded rectangle of that half size turned so its x axis runs along
+    // `direction` (a unit vector).
+    void rect(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction, const glm::vec4& color,
+              float radius);
+    // The rounded rectangle's border, `thickness` wide, inside its edge.
+    void outline(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius,
+                 float thickness);
+    // A rounded rectangle fading out over `softness` around its edge: shadows and glows.
+    void soft(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius, float softness);
+    void circle(glm::vec2 center, float radius, const glm::vec4& color);
+    void ring(glm::vec2 center, float radius, float thickness, const glm::vec4& color);
+    // An isosceles triangle in the box of that half size, pointing along
+    // `direction` (a unit vector).
+    void triangle(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction,
+                  const glm::vec4& color);
+    // Laid-out text with the top of its first line at `topLeft`, each line
+    // placed across `width` by `align` (0 left, 0.5 centred, 1 right).
+    void text(const TextLayout& layout, glm::vec2 topLeft, float width, float align,
+              const glm::vec4& color);
+
+private:
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec2 local; // point within the shape, from its centre
+        glm::vec4 color;
+        glm::vec4 shape; // half width, half height, corner radius, border or softness
+        glm::vec4 extra; // kind, clip x (local), atlas u, v
+    };
+    enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3 };
+
+    Canvas() = default;
+    void shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color,
+               const glm::vec4& params, Kind kind, float clipX);
+    void useTexture(GLuint texture);
+    GLuint textureOf(const FontAtlas& atlas);
+
+    std::unique_ptr<ShaderProgram> program_;
+    GLuint vao_ = 0, vbo_ = 0;
+    GLuint texture_ = 0; // of the queued glyphs
+    std::vector<Vertex> vertices_;
+    glm::mat4 model_{1.0f};
+    float margin_ = 1.0f;
+    std::map<const FontAtlas*, GLuint> atlasTextures_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,108 @@
+#include "render/Font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace gyrix {
+
+namespace {
+
+std::vector<int> coveredCharacters() {
+    std::vector<int> out;
+    for (int c = 32; c < 127; ++c)
+        out.push_back(c);
+    for (int c = 160; c < 256; ++c)
+        out.push_back(c);
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190,
+                  0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0x25B6})
+        out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+const Glyph& FontAtlas::glyph(char32_t c) const {
+    auto it = glyphs.find(c);
+    return it != glyphs.end() ? it->second : glyphs.at(U'?');
+}
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open the font file " + file.string();
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font);
+    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
+    if (font->data_.empty() || offset < 0 ||
+        !stbtt_InitFont(&font->info_, font->data_.data(), offset)) {
+        error = file.string() + " is not a TrueType font";
+        return nullptr;
+    }
+    if (stbtt_FindGlyphIndex(&font->info_, '?') == 0) {
+        error = file.string() + " has no '?' to stand for missing characters";
+        return nullptr;
+    }
+    return font;
+}
+
+const FontAtlas& Font::atlas(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, minPixelSize, maxPixelSize);
+    auto& slot = atlases_[pixelSize];
+    if (!slot) slot = bake(pixelSize);
+    return *slot;
+}
+
+float Font::kerning(int pixelSize, char32_t left, char32_t right) const {
+    float scale = stbtt_ScaleForPixelHeight(&info_, float(pixelSize));
+    return scale * float(stbtt_GetCodepointKernAdvance(&info_, int(left), int(right)));
+}
+
+std::unique_ptr<FontAtlas> Font::bake(int pixelSize) const {
+    std::vector<int> wanted;
+    for (int c : coveredCharacters())
+        if (stbtt_FindGlyphIndex(&info_, c) != 0 || c == ' ') wanted.push_back(c);
+
+    auto atlas = std::make_unique<FontAtlas>();
+    atlas->pixelSize = pixelSize;
+    std::vector<stbtt_packedchar> packed(wanted.size());
+    // Start from a square that holds the glyphs at a typical fill, and grow
+    // until they fit.
+    int side = 128;
+    while (side * side < int(wanted.size()) * pixelSize * pixelSize)
+        side *= 2;
+    for (;; side *= 2) {
+        atlas->width = atlas->height = side;
+        atlas->pixels.assign(size_t(side) * size_t(side), 0);
+        stbtt_pack_context context;
+        if (!stbtt_PackBegin(&context, atlas->pixels.data(), side, side, 0, 1, nullptr)) continue;
+        stbtt_pack_range range{};
+        range.font_size = float(pixelSize);
+        range.array_of_unicode_codepoints = wanted.data();
+        range.num_chars = int(wanted.size());
+        range.chardata_for_range = packed.data();
+        int ok = stbtt_PackFontRanges(&context, data_.data(), 0, &range, 1);
+        stbtt_PackEnd(&context);
+        if (ok) break;
+    }
+
+    float inv = 1.0f / float(side);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const stbtt_packedchar& p = packed[i];
+        atlas->glyphs[char32_t(wanted[i])] = Glyph{{p.xoff, -p.yoff2},
+                                                   {p.xoff2, -p.yoff},
+                                                   {p.x0 * inv, p.y0 * inv},
+                                                   {p.x1 * inv, p.y1 * inv},
+                                                   p.xadvance};
+    }
+    float scale = stbtt_ScaleForPixelHeight(&info_, float(pixelSize));
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info_, &ascent, &descent, &lineGap);
+    atlas->ascent = float(ascent) * scale;
+    atlas->lineHeight = float(ascent - descent + lineGap) * scale;
+    return atlas;
+}
+
+} // namespace gyrix

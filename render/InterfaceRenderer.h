@@ -1,0 +1,50 @@
+#pragma once
+
+#include "render/Canvas.h"
+#include "render/Font.h"
+#include "render/PicturePainter.h"
+
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+
+namespace gyrix {
+
+class Button;
+class Engine;
+class RectTransform;
+
+// Where the pointer is, as the platform layer saw it: a button under a held
+// pointer that began on it is drawn pressed.
+struct PointerState {
+    bool held = false;
+    glm::vec2 pressedAt{0.0f}; // screen pixels, origin bottom-left
+    glm::vec2 position{0.0f};
+};
+
+// Draws the screen-space widgets over the world, back to front in their draw
+// order: images (a plain rounded panel of their colour, or the picture they
+// name), buttons (raised, pressed while held, faded when not interactable),
+// sliders (a track filled to the value) and text labels (wrapped, and shrunk
+// when that is what it takes to fit their rectangle).
+class InterfaceRenderer {
+public:
+    InterfaceRenderer(Font& regular, Font& bold)
+        : regular_(regular), bold_(bold), pictures_(bold) {}
+
+    void draw(Engine& engine, Canvas& canvas, const PointerState& pointer);
+
+    // Labels smaller than this would not be read; text that does not fit at
+    // this size overflows its rectangle instead.
+    static constexpr int smallestText = 12;
+
+private:
+    void drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed);
+
+    Font& regular_;
+    Font& bold_;
+    PicturePainter pictures_;
+    std::set<std::string, std::less<>> reportedPictures_; // unknown ids, logged once each
+};
+
+} // namespace gyrix

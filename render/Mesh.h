@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace gyrix {
+
+// One corner of a triangle. A shade tints the drawn colour: the renderer mixes
+// the object's colour towards shade.rgb by shade.a (0: the colour as given),
+// which is how one mesh carries a top's metal tip, its rim and its stripes.
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal; // unit length, pointing out of the surface
+    glm::vec4 shade{0.0f};
+    float accent = 0.0f; // 1 where an accent colour, when given, replaces the colour (a top's rim)
+};
+
+// Triangles whose corners, taken in order, turn so that the cross product of
+// (b - a) and (c - a) points out of the surface.
+struct Mesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices; // three per triangle
+
+    // Adds a triangle, ordering its corners by the outward normals they carry.
+    void addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
+    void addQuad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c,
+                 const MeshVertex& d); // corners in order around the quad
+
+    // The built-in shapes MeshRenderer names, each about one unit across and
+    // centred on the origin; nothing for a name that is not one of them.
+    static std::optional<Mesh> builtIn(std::string_view name);
+    static Mesh box();
+    static Mesh plane();
+    static Mesh cylinder(int segments = 40);
+    static Mesh sphere(int segments = 32, int rings = 16);
+    // A spinning top, axis along y, 1 across and 0.8 tall: a metal tip at
+    // y = -0.4, a cone body widening to a rim of radius 0.5 and a striped
+    // crown with a short handle ending at y = 0.4. The stripes show it turning.
+    static Mesh top(int segments = 48);
+};
+
+} // namespace gyrix

@@ -1,0 +1,64 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace gyrix {
+
+namespace {
+
+const char* regularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* boldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+} // namespace
+
+std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the driver offers " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer);
+    std::string why;
+    if (!(r->regular_ = Font::load(regularFontFile, why)) ||
+        !(r->bold_ = Font::load(boldFontFile, why))) {
+        error = why + " (the fonts-dejavu-core package provides it)";
+        return nullptr;
+    }
+    if (!(r->canvas_ = Canvas::create(error)) || !(r->scene_ = SceneRenderer::create(error)))
+        return nullptr;
+    r->interface_ = std::make_unique<InterfaceRenderer>(*r->regular_, *r->bold_);
+    return r;
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer) {
+    glViewport(0, 0, viewport.x, viewport.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene_->draw(engine, *canvas_, *bold_, viewport);
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    canvas_->begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
+    interface_->draw(engine, *canvas_, pointer);
+    canvas_->flush();
+}
+
+std::vector<uint8_t> Renderer::readPixels(glm::ivec2 viewport) const {
+    std::vector<uint8_t> bottomUp(size_t(viewport.x) * size_t(viewport.y) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, viewport.x, viewport.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> rows(bottomUp.size());
+    size_t stride = size_t(viewport.x) * 4;
+    for (int y = 0; y < viewport.y; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(size_t(y) * stride), stride,
+                    rows.begin() + std::ptrdiff_t(size_t(viewport.y - 1 - y) * stride));
+    return rows;
+}
+
+} // namespace gyrix

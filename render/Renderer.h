@@ -1,0 +1,45 @@
+#pragma once
+
+#include "render/Canvas.h"
+#include "render/Font.h"
+#include "render/InterfaceRenderer.h"
+#include "render/SceneRenderer.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gyrix {
+
+class Engine;
+
+// The OpenGL 3.3 core renderer: the world through the main camera, then the
+// interface over it. It reads the engine and keeps nothing of the game. It
+// knows no window system: the platform layer makes the context current
+// before create() and presents what was drawn.
+class Renderer {
+public:
+    // Null, with what went wrong in `error` (a missing font, a shader the
+    // driver rejects), when it cannot draw.
+    static std::unique_ptr<Renderer> create(std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame into the current framebuffer of `viewport` pixels.
+    void render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer);
+    // The drawn frame as RGBA bytes, rows from the top.
+    std::vector<uint8_t> readPixels(glm::ivec2 viewport) const;
+
+private:
+    Renderer() = default;
+
+    std::unique_ptr<Font> regular_, bold_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<InterfaceRenderer> interface_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "render/InterfaceRenderer.h"
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace gyrix {
+
+class Engine;
+
+struct WindowOptions {
+    std::string title = "Gyrix";
+    int width = 1280; // pixels, > 0
+    int height = 720; // pixels, > 0
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+// The desktop platform layer: an SDL2 window with an OpenGL 3.3 core context
+// current on this thread. Each frame, processEvents() hands the engine what
+// happened: the drawable size as the screen's, the mouse (or a touch
+// screen's finger, which SDL reports as the mouse) as the touch pointer,
+// focus changes; present() shows the drawn frame.
+class Window {
+public:
+    // Null, with the reason in `error`, when there is no display or it offers
+    // no OpenGL 3.3 core context.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void processEvents(Engine& engine);
+    bool closeRequested() const { return closeRequested_; }
+    void present();
+    // Whether present() waits for the display's refresh.
+    bool synced() const;
+
+    glm::ivec2 drawableSize() const;
+    const PointerState& pointer() const { return pointer_; }
+
+private:
+    Window() = default;
+    glm::vec2 toScreen(int x, int y) const; // window coordinates to screen pixels
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr; // SDL_GLContext
+    bool closeRequested_ = false;
+    PointerState pointer_;
+};
+
+} // namespace gyrix

@@ -1,0 +1,48 @@
+#include "sdk/AnalyticsStandIn.h"
+
+#include "engine/Engine.h"
+
+namespace gyrix {
+
+namespace {
+
+nlohmann::ordered_json parameterJson(const AnalyticsParameter& p) {
+    nlohmann::ordered_json out;
+    out["name"] = p.name;
+    std::visit(
+        [&out](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>)
+                out["type"] = "text";
+            else if constexpr (std::is_same_v<V, int64_t>)
+                out["type"] = "integer";
+            else
+                out["type"] = "decimal";
+            out["value"] = v;
+        },
+        p.value);
+    return out;
+}
+
+std::filesystem::path recordFile(Engine& engine) {
+    const std::filesystem::path& dir = engine.app().dataDir;
+    return dir.empty() ? std::filesystem::path() : dir / AnalyticsStandIn::FileName;
+}
+
+} // namespace
+
+AnalyticsStandIn::AnalyticsStandIn(Engine& engine) : engine_(engine), file_(recordFile(engine)) {}
+
+void AnalyticsStandIn::logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
+    AnalyticsEvent event{std::string(name), std::move(parameters), engine_.clock().utcNow()};
+    nlohmann::ordered_json line;
+    line["time"] = formatIsoTime(event.time);
+    line["name"] = event.name;
+    line["parameters"] = nlohmann::ordered_json::array();
+    for (const AnalyticsParameter& p : event.parameters)
+        line["parameters"].push_back(parameterJson(p));
+    file_.append(line);
+    events_.push_back(std::move(event));
+}
+
+} // namespace gyrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Clock.h"
+#include "sdk/AnalyticsSdk.h"
+#include "sdk/JsonLinesFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gyrix {
+
+class Engine;
+
+struct AnalyticsEvent {
+    std::string name;
+    std::vector<AnalyticsParameter> parameters;
+    UtcTime time;
+};
+
+// The analytics client on this machine: what the service would receive is
+// appended to events.jsonl in the data directory, one JSON object per event
+//   {"time": "2026-01-01T00:00:00.000Z", "name": "AdPaid",
+//    "parameters": [{"name": "LevelNo", "type": "integer", "value": 3}, ...]}
+// (types "text", "integer", "decimal"), and kept in memory for the run.
+class AnalyticsStandIn : public AnalyticsSdk {
+public:
+    explicit AnalyticsStandIn(Engine& engine);
+
+    static constexpr std::string_view FileName = "events.jsonl";
+
+    using AnalyticsSdk::logEvent;
+    void logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) override;
+
+    // Every event of this run, in the order sent.
+    const std::vector<AnalyticsEvent>& events() const { return events_; }
+
+private:
+    Engine& engine_;
+    JsonLinesFile file_;
+    std::vector<AnalyticsEvent> events_;
+};
+
+} // namespace gyrix

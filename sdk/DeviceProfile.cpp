@@ -1,0 +1,247 @@
+#include "sdk/DeviceProfile.h"
+
+#include "engine/Engine.h"
+
+#include <array>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace gyrix {
+
+namespace {
+
+using nlohmann::json;
+
+const std::array<std::pair<std::string_view, DeviceOrientation>, 5> kOrientations{{
+    {"portrait", DeviceOrientation::Portrait},
+    {"portraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+    {"landscapeLeft", DeviceOrientation::LandscapeLeft},
+    {"landscapeRight", DeviceOrientation::LandscapeRight},
+    {"unknown", DeviceOrientation::Unknown},
+}};
+
+json builtInDefaults() {
+    return {
+        {"reachable", true},
+        {"orientation", "portrait"},
+        {"consent",
+         {{"required", false},
+          {"updateError", ""},
+          {"formError", ""},
+          {"canRequestAds", true},
+          {"seconds", 0.2}}},
+        {"remoteConfig",
+         {{"dependencies", "Available"},
+          {"online", true},
+          {"values", json::object()},
+          {"seconds", 0.3}}},
+        {"admob",
+         {{"initSeconds", 0.4},
+          {"fill", 1.0},
+          {"loadSeconds", 1.0},
+          {"revenueMicros", 1500},
+          {"currency", "USD"}}},
+        {"max",
+         {{"initSeconds", 0.4},
+          {"fill", 1.0},
+          {"loadSeconds", 1.0},
+          {"revenue", 0.0015},
+          {"network", "AppLovin"}}},
+        {"viewer", {{"watchSeconds", 5.0}, {"watchesToEnd", true}, {"clicks", false}}},
+    };
+}
+
+std::vector<std::string> splitKey(std::string_view dotted) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t dot = dotted.find('.', start);
+        parts.emplace_back(dotted.substr(start, dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+const char* typeName(const json& v) {
+    if (v.is_boolean()) return "true or false";
+    if (v.is_number_integer()) return "a whole number";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a text";
+    return "an object";
+}
+
+bool sameKind(const json& schema, const json& v) {
+    if (schema.is_boolean()) return v.is_boolean();
+    if (schema.is_number_integer()) return v.is_number_integer();
+    if (schema.is_number()) return v.is_number();
+    if (schema.is_string()) return v.is_string();
+    return v.is_object();
+}
+
+class Checker {
+public:
+    Checker(const std::set<std::string, std::less<>>& openMaps) : openMaps_(openMaps) {}
+    std::vector<std::string> errors;
+
+    void check(const json& schema, const json& value, const std::string& path) {
+        for (auto& [name, v] : value.items()) {
+            std::string key = path.empty() ? name : path + "." + name;
+            if (!schema.contains(name)) {
+                errors.push_back("unknown member '" + key + "'");
+                continue;
+            }
+            const json& s = schema[name];
+            if (!sameKind(s, v)) {
+                errors.push_back("'" + key + "' must be " + typeName(s) + ", not " + v.dump());
+                continue;
+            }
+            if (key == "orientation" && !orientationKnown(v.get<std::string>()))
+                errors.push_back("'orientation' must be one of portrait, portraitUpsideDown, "
+                                 "landscapeLeft, landscapeRight, unknown; not " +
+                                 v.dump());
+            if (s.is_object() && !openMaps_.contains(key)) check(s, v, key);
+        }
+    }
+
+private:
+    static bool orientationKnown(const std::string& name) {
+        for (auto& [n, o] : kOrientations)
+            if (n == name) return true;
+        return false;
+    }
+    const std::set<std::string, std::less<>>& openMaps_;
+};
+
+} // namespace
+
+DeviceProfile& DeviceProfile::get() {
+    static DeviceProfile profile;
+    return profile;
+}
+
+DeviceProfile::DeviceProfile() : defaults_(builtInDefaults()), openMaps_{"remoteConfig.values"} {
+    reset();
+}
+
+void DeviceProfile::reset() {
+    root_ = defaults_;
+    given_ = json::object();
+}
+
+bool DeviceProfile::loadFile(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        if (error) *error = "cannot open device profile '" + file.string() + "'";
+        return false;
+    }
+    json profile = json::parse(in, nullptr, false);
+    if (profile.is_discarded()) {
+        if (error) *error = "device profile '" + file.string() + "' is not valid JSON";
+        return false;
+    }
+    std::string why;
+    if (!loadJson(profile, &why)) {
+        if (error) *error = "device profile '" + file.string() + "': " + why;
+        return false;
+    }
+    return true;
+}
+
+bool DeviceProfile::loadJson(const nlohmann::json& profile, std::string* error) {
+    if (!profile.is_object()) {
+        if (error) *error = "a device profile is a JSON object, not " + profile.dump();
+        return false;
+    }
+    json previousRoot = std::exchange(root_, defaults_);
+    json previousGiven = std::exchange(given_, json::object());
+    if (merge(profile, error)) return true;
+    root_ = std::move(previousRoot);
+    given_ = std::move(previousGiven);
+    return false;
+}
+
+bool DeviceProfile::set(std::string_view assignment, std::string* error) {
+    size_t eq = assignment.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        if (error) *error = "'" + std::string(assignment) + "' is not KEY=VALUE";
+        return false;
+    }
+    std::string_view key = assignment.substr(0, eq);
+    std::string text(assignment.substr(eq + 1));
+    std::vector<std::string> parts = splitKey(key);
+
+    // Walk the members to the key's place: its default tells how to read the text.
+    const json* schema = &defaults_;
+    bool inOpenMap = false;
+    std::string path;
+    for (const std::string& part : parts) {
+        if (part.empty()) {
+            if (error) *error = "'" + std::string(key) + "' is not a dotted member name";
+            return false;
+        }
+        path += (path.empty() ? "" : ".") + part;
+        if (inOpenMap) continue;
+        if (!schema->is_object() || !schema->contains(part)) {
+            if (error) *error = "unknown member '" + path + "'";
+            return false;
+        }
+        schema = &(*schema)[part];
+        inOpenMap = openMaps_.contains(path) && path != key;
+    }
+    json value = json::parse(text, nullptr, false);
+    bool wantsText = !inOpenMap && schema->is_string();
+    if (value.is_discarded() || (wantsText && !value.is_string())) {
+        if (!inOpenMap && !wantsText) {
+            if (error) *error = "'" + path + "' must be " + typeName(*schema) + ", not " + text;
+            return false;
+        }
+        value = text;
+    }
+    json patch = value;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        patch = json{{*it, std::move(patch)}};
+    return merge(patch, error);
+}
+
+bool DeviceProfile::merge(const nlohmann::json& patch, std::string* error) {
+    Checker checker(openMaps_);
+    checker.check(defaults_, patch, "");
+    if (!checker.errors.empty()) {
+        if (error) {
+            *error = checker.errors.front();
+            for (size_t i = 1; i < checker.errors.size(); ++i)
+                *error += "; " + checker.errors[i];
+        }
+        return false;
+    }
+    root_.merge_patch(patch);
+    given_.merge_patch(patch);
+    if (Engine* engine = Engine::current()) applyTo(*engine);
+    return true;
+}
+
+const nlohmann::json& DeviceProfile::at(std::string_view dottedKey) const {
+    static const json none;
+    const json* at = &root_;
+    for (const std::string& part : splitKey(dottedKey)) {
+        if (!at->is_object() || !at->contains(part)) return none;
+        at = &(*at)[part];
+    }
+    return *at;
+}
+
+DeviceOrientation DeviceProfile::orientation() const {
+    const std::string name = root_["orientation"].get<std::string>();
+    for (auto& [n, o] : kOrientations)
+        if (n == name) return o;
+    return DeviceOrientation::Unknown;
+}
+
+void DeviceProfile::applyTo(Engine& engine) const {
+    if (engine.headless() || given_.contains("reachable"))
+        engine.app().setReachabilityOverride(root_["reachable"].get<bool>());
+}
+
+} // namespace gyrix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace gyrix {
+
+class Engine;
+
+// How the device is held; the dialogs pick their layout from it.
+enum class DeviceOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight
+};
+
+// The device the outside-service stand-ins pretend to run on: reachability,
+// orientation, consent answers, remote values, ad fill and latency, the person
+// watching full-screen ads. One JSON object; every member is optional and has
+// a default, an unknown member or a value of the wrong type is an error that
+// names it, and a rejected change leaves the profile as it was.
+class DeviceProfile {
+public:
+    static DeviceProfile& get();
+
+    // Back to the defaults.
+    void reset();
+    // The defaults with the file's / object's members laid over them.
+    bool loadFile(const std::filesystem::path& file, std::string* error);
+    bool loadJson(const nlohmann::json& profile, std::string* error);
+    // One change, "KEY=VALUE" with a dotted key: consent.required=true,
+    // remoteConfig.values.SDKTestMode=true, admob.fill=0.5. VALUE is JSON; for a
+    // text member (and inside open maps, when it is not JSON) the bare text.
+    bool set(std::string_view assignment, std::string* error);
+
+    const nlohmann::json& root() const { return root_; }
+    // The value at a dotted key; null when there is none. A reference into the
+    // profile (valid until it next changes), so loops over a member are safe.
+    const nlohmann::json& at(std::string_view dottedKey) const;
+    DeviceOrientation orientation() const;
+
+    // Pushes what the engine models itself into it: the reachability override.
+    // Headless runs always take the profile's answer (deterministic); a window
+    // only when the profile says so, otherwise it asks the real interfaces.
+    void applyTo(Engine& engine) const;
+
+private:
+    DeviceProfile();
+    bool merge(const nlohmann::json& patch, std::string* error);
+
+    const nlohmann::json defaults_;
+    // Maps that take any members (the remote values), below the checked ones.
+    const std::set<std::string, std::less<>> openMaps_;
+    nlohmann::json root_;
+    nlohmann::json given_; // what profiles and changes set since the last reset
+};
+
+} // namespace gyrix

@@ -1,0 +1,36 @@
+#include "sdk/JsonLinesFile.h"
+
+#include "engine/Log.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace gyrix {
+
+JsonLinesFile::JsonLinesFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+JsonLinesFile::~JsonLinesFile() {
+    if (file_) std::fclose(file_);
+}
+
+void JsonLinesFile::fail(const std::string& why) {
+    failed_ = true;
+    Log::get().error("cannot record to '" + path_.string() + "': " + why);
+}
+
+void JsonLinesFile::append(const nlohmann::ordered_json& line) {
+    if (path_.empty() || failed_) return;
+    if (!file_) {
+        std::error_code ec;
+        if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+        if (ec) return fail(ec.message());
+        file_ = std::fopen(path_.c_str(), "a");
+        if (!file_) return fail(std::strerror(errno));
+    }
+    // Invalid UTF-8 in a text is replaced rather than making the line unreadable.
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    if (std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) != 0)
+        fail(std::strerror(errno));
+}
+
+} // namespace gyrix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace gyrix {
+
+// A record of service traffic: one JSON object per line, appended and flushed
+// line by line, so a killed process loses nothing already written and a user
+// can read the file while the app runs. The file is opened on the first line;
+// if it cannot be opened or written, that is reported once on the error
+// channel and later lines are not attempted.
+class JsonLinesFile {
+public:
+    // An empty path records nothing (no data directory was given).
+    explicit JsonLinesFile(std::filesystem::path path);
+    ~JsonLinesFile();
+    JsonLinesFile(const JsonLinesFile&) = delete;
+    JsonLinesFile& operator=(const JsonLinesFile&) = delete;
+
+    void append(const nlohmann::ordered_json& line);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    void fail(const std::string& why);
+
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+} // namespace gyrix

@@ -1,0 +1,14 @@
+#include "sdk/PushTokenStandIn.h"
+
+#include "engine/Engine.h"
+#include "sdk/ServiceQueue.h"
+
+namespace gyrix {
+
+void PushTokenStandIn::onTokenReceived(std::function<void(const std::string& token)> listener) {
+    if (!engine_.app().isReachable()) return;
+    ServiceQueue::get().post(AnswerSeconds,
+                             [listener = std::move(listener)] { listener(std::string(Token)); });
+}
+
+} // namespace gyrix

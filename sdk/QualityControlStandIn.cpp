@@ -1,0 +1,18 @@
+#include "sdk/QualityControlStandIn.h"
+
+#include "engine/Engine.h"
+#include "sdk/JsonLinesFile.h"
+
+namespace gyrix {
+
+void QualityControlStandIn::callStatic(std::string_view className, std::string_view method) {
+    calls_.push_back({std::string(className), std::string(method)});
+    Engine* engine = Engine::current();
+    if (!engine || engine->app().dataDir.empty()) return;
+    JsonLinesFile(engine->app().dataDir / "quality_control.jsonl")
+        .append({{"time", formatIsoTime(engine->clock().utcNow())},
+                 {"class", className},
+                 {"method", method}});
+}
+
+} // namespace gyrix

@@ -1,0 +1,124 @@
+#include "scenes/MainScene.h"
+
+#include "BoardFixture.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Log.h"
+#include "engine/NavMeshAgent.h"
+#include "engine/Rigidbody.h"
+#include "game/TileStatus.h"
+
+#include <stdexcept>
+
+using namespace gyrix;
+using namespace gyrix::test;
+
+namespace {
+
+// What the game's code relies on in the scene, checked on the scene as built.
+struct MainScene : ::testing::Test {
+    LogCapture log;
+    BoardGame game;
+    MainScene() {
+        registerMainScene(game.engine);
+        EXPECT_TRUE(game.engine.scenes().loadScene("main"));
+        for (auto& entry : log.sink().entries())
+            EXPECT_NE(entry.level, LogLevel::Error) << entry.text;
+    }
+    GameManager& gm() {
+        if (!GameManager::instance) throw std::runtime_error("the scene has no GameManager");
+        return *GameManager::instance;
+    }
+};
+
+int strength(GameObject& layout) {
+    int total = 0;
+    for (Transform* child : layout.transform().children())
+        if (auto* data = child->gameObject().getComponent<GyrixData>()) {
+            EXPECT_FALSE(data->isPlayer) << layout.name;
+            EXPECT_FLOAT_EQ(child->gameObject().transform().position().y, GameManager::unitHeight);
+            total += 1 << (data->m_id - 1);
+        }
+    return total;
+}
+
+} // namespace
+
+TEST_F(MainScene, UnitTemplatesMakeLevelsOneToTwentyFiveEachWorthMoreThanTwoOfTheLast) {
+    ASSERT_EQ(gm().gyrixs.size(), 25u);
+    ASSERT_EQ(gm().gyrixRenders.size(), 25u);
+    GyrixData* below = nullptr;
+    for (int k = 0; k < 25; ++k) {
+        GameObject& t = *gm().gyrixs[size_t(k)];
+        auto* data = t.getComponent<GyrixData>();
+        ASSERT_NE(data, nullptr) << t.name;
+        EXPECT_EQ(data->m_id, k + 1);
+        EXPECT_TRUE(data->isPlayer);
+        EXPECT_EQ(t.tag, "TileHolder");
+        EXPECT_NE(t.getComponent<DragAndMerge>(), nullptr);
+        EXPECT_NE(t.getComponent<Collider>(), nullptr);
+        ASSERT_NE(t.getComponent<Rigidbody>(), nullptr);
+        EXPECT_TRUE(t.getComponent<Rigidbody>()->isKinematic());
+        ASSERT_NE(t.getComponent<NavMeshAgent>(), nullptr);
+        EXPECT_FALSE(t.getComponent<NavMeshAgent>()->enabled());
+        ASSERT_TRUE(data->healthBar);
+        EXPECT_FALSE(data->healthBar->activeSelf());
+        ASSERT_TRUE(data->powerCam);
+        EXPECT_FALSE(data->powerCam->activeSelf());
+        EXPECT_NE(data->powerCam->getComponent<Camera>(), nullptr);
+        // The probe is the first child: its ray starts below the collider of
+        // the unit being dragged and above those standing on the board.
+        ASSERT_FALSE(t.transform().children().empty());
+        auto* collider = dynamic_cast<CylinderCollider*>(t.getComponent<Collider>());
+        ASSERT_NE(collider, nullptr);
+        float rayStart = t.transform().children()[0]->localPosition.y + 1;
+        float half = collider->height / 2;
+        EXPECT_LT(DragAndMerge::dragHeight + rayStart, DragAndMerge::dragHeight - half);
+        EXPECT_GT(DragAndMerge::dragHeight + rayStart, GameManager::unitHeight + half);
+        if (below) {
+            EXPECT_GT(data->health, 2 * below->health) << t.name;
+            EXPECT_GT(data->damage, 2 * below->damage) << t.name;
+            EXPECT_GT(data->force, below->force) << t.name;
+        }
+        below = data;
+    }
+}
+
+TEST_F(MainScene, BoardAndSpecialTilesCarryTheirIndicesAtStandingHeight) {
+    ASSERT_GE(gm().floor.size(), 12u);
+    ASSERT_GE(gm().specialFloor.size(), 3u);
+    for (auto* tiles : {&gm().floor, &gm().specialFloor})
+        for (size_t i = 0; i < tiles->size(); ++i) {
+            GameObject& tile = *(*tiles)[i];
+            ASSERT_NE(tile.getComponent<TileStatus>(), nullptr) << tile.name;
+            EXPECT_EQ(tile.getComponent<TileStatus>()->myIndex, int(i)) << tile.name;
+            EXPECT_NE(tile.getComponent<Collider>(), nullptr) << tile.name;
+            EXPECT_NEAR(tile.transform().position().y + DragAndMerge::standHeight,
+                        GameManager::unitHeight, 1e-4)
+                << tile.name;
+        }
+    for (auto& tile : gm().floor)
+        EXPECT_EQ(tile->tag, "GroundTile") << tile->name;
+    for (int index : gm().defaultIndex)
+        EXPECT_LT(index, int(gm().floor.size()));
+}
+
+TEST_F(MainScene, TwentyLayoutsWithEnemiesGrowingInNumberAndLevel) {
+    ASSERT_GE(gm().levels.size(), 20u);
+    int lastStrength = 0;
+    size_t lastCount = 0;
+    for (auto& layout : gm().levels) {
+        int s = strength(*layout);
+        size_t count = layout->transform().children().size();
+        EXPECT_GT(s, lastStrength) << layout->name;
+        EXPECT_GE(count, lastCount) << layout->name;
+        lastStrength = s;
+        lastCount = count;
+    }
+    // Only the layout of the level being played is active.
+    game.frames(1);
+    int active = 0;
+    for (auto& layout : gm().levels)
+        active += layout->activeSelf();
+    EXPECT_EQ(active, 1);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "QuorvexTestRun.h"
+#include "hub/FirebaseManager.h"
+#include "sdk/AnalyticsStandIn.h"
+#include "sdk/AttributionStandIn.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace gyrix::testing {
+
+// A data directory of its own, removed afterwards.
+struct TempDataDir {
+    std::filesystem::path path;
+    explicit TempDataDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() /
+               ("gyrix-firebase-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~TempDataDir() { std::filesystem::remove_all(path); }
+};
+
+// One run from the splash scene until the remote values are applied.
+struct FirebaseTestRun : QuorvexTestRun {
+    explicit FirebaseTestRun(const std::filesystem::path& dataDir = {}) {
+        engine.app().dataDir = dataDir;
+    }
+    // What the remote values need: consent, dependency check, defaults, fetch,
+    // activation, each handed back a frame later.
+    Quorvex& start() {
+        Quorvex& hub = loadSplash();
+        advance(3);
+        return hub;
+    }
+    FirebaseManager& firebase() { return *FirebaseManager::Instance(); }
+    const std::vector<AnalyticsEvent>& events() {
+        return dynamic_cast<AnalyticsStandIn&>(AnalyticsSdk::get()).events();
+    }
+    std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        for (const AnalyticsEvent& e : events())
+            names.push_back(e.name);
+        return names;
+    }
+    const std::vector<nlohmann::ordered_json>& attribution() {
+        return dynamic_cast<AttributionStandIn&>(AttributionSdk::get()).records();
+    }
+};
+
+} // namespace gyrix::testing

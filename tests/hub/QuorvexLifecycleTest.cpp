@@ -1,0 +1,221 @@
+#include "QuorvexTestRun.h"
+#include "engine/SqliteSettingsStore.h"
+#include "sdk/QualityControlStandIn.h"
+
+#include <filesystem>
+
+using namespace gyrix;
+using namespace gyrix::testing;
+
+namespace {
+
+// The hub with consent held back, so nothing moves past the splash scene
+// unless a test says so.
+struct Lifecycle : ::testing::Test {
+    UseConsent<HeldConsent> consent;
+    QuorvexTestRun run;
+    LogCapture log;
+    Quorvex& hub = run.loadSplash();
+};
+
+std::filesystem::path freshStoreFile(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("gyrix-hub-" + std::string(name));
+    std::filesystem::remove_all(dir);
+    return dir / "settings.db";
+}
+
+} // namespace
+
+TEST(QuorvexSessions, CountOneThenTwoAcrossRunsSharingTheStore) {
+    UseConsent<HeldConsent> consent;
+    auto file = freshStoreFile("sessions");
+    for (int expected : {1, 2}) {
+        LogCapture log;
+        QuorvexTestRun run(SqliteSettingsStore::open(file));
+        Quorvex& hub = run.loadSplash();
+        run.frames(1);
+        EXPECT_EQ(hub.SDKsessionNumber, expected);
+        EXPECT_EQ(hub.getSessionNumber(), expected);
+        EXPECT_EQ(run.engine.store().getInt("SDKsessionNumber", 0), expected);
+        EXPECT_TRUE(log.contains("Quorvex: User Session No is " + std::to_string(expected)));
+    }
+    std::filesystem::remove_all(file.parent_path());
+}
+
+TEST_F(Lifecycle, NothingStoredCountsOnFromTheScenesSessionNumber) {
+    hub.SDKsessionNumber = 4;
+    run.frames(1);
+    EXPECT_EQ(run.engine.store().getInt("SDKsessionNumber", 0), 5);
+}
+
+TEST_F(Lifecycle, FirstFrameWritesTheStartValuesOverWhatTheSceneHad) {
+    hub.isTestModeEnabled = false;
+    hub.maxWaitToShowOpenAd = 3;
+    hub.EnableOpenAds = false;
+    hub.UserReviewLevelNo = 9;
+    hub.AdsSDKInitialized = true;
+    hub.bannerBeingShown = true;
+    run.engine.app().sleepTimeout = 30;
+    run.frames(1);
+    EXPECT_EQ(log.sink().entries().front().text, "Quorvex: Start Method Called.");
+    EXPECT_TRUE(hub.isTestModeEnabled);
+    EXPECT_FLOAT_EQ(hub.maxWaitToShowOpenAd, 10);
+    EXPECT_TRUE(hub.EnableOpenAds);
+    EXPECT_EQ(hub.UserReviewLevelNo, 3);
+    EXPECT_FALSE(hub.AdsSDKInitialized);
+    EXPECT_FALSE(hub.bannerBeingShown);
+    EXPECT_EQ(hub.currentActiveSceneName, "splash");
+    EXPECT_EQ(hub.SDKStartTime, run.engine.clock().utcNow());
+    EXPECT_EQ(hub.lastAdShownTime, hub.SDKStartTime);
+    EXPECT_EQ(run.engine.app().sleepTimeout, -1);
+}
+
+TEST_F(Lifecycle, MainSceneLoadsHeldAndTakesOverOnlyWhenReleased) {
+    hub.setMainmenuScene(); // before the load has begun: nothing to release
+    run.frames(30);
+    EXPECT_TRUE(log.contains("Quorvex: Call sent to load MainMenu"));
+    EXPECT_EQ(run.scene(), "splash");
+    EXPECT_EQ(run.engine.find("Board"), nullptr);
+
+    hub.setMainmenuScene();
+    run.frames(1);
+    EXPECT_EQ(run.scene(), "main");
+    EXPECT_NE(run.engine.find("Board"), nullptr);
+    // The hub and its companions live on; splash-only objects are gone.
+    EXPECT_EQ(Quorvex::Instance(), &hub);
+    EXPECT_EQ(hub.currentActiveSceneName, "main");
+    EXPECT_TRUE(hub.NoInternetDialog);
+    EXPECT_TRUE(hub.RateUsDialog);
+    EXPECT_EQ(run.engine.find("SplashScreen"), nullptr);
+}
+
+TEST_F(Lifecycle, AMissingMainSceneIsReportedAndTheSplashStays) {
+    hub.MainMenuSceneName = "nowhere";
+    run.frames(5);
+    hub.setMainmenuScene();
+    run.frames(5);
+    EXPECT_TRUE(log.contains("the main scene 'nowhere' is not registered"));
+    EXPECT_EQ(run.scene(), "splash");
+}
+
+TEST_F(Lifecycle, ASecondHubDestroysItselfAndCountsNoSession) {
+    run.frames(1);
+    GameObject& second = run.engine.createObject("SecondHub");
+    second.addComponent<Quorvex>();
+    Ref<GameObject> secondRef(second);
+    run.frames(3);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(Quorvex::Instance(), &hub);
+    EXPECT_EQ(run.engine.store().getInt("SDKsessionNumber", 0), 1);
+    EXPECT_TRUE(log.contains("a hub already exists"));
+}
+
+TEST(QuorvexInstance, IsNoneWithoutAHub) {
+    Engine engine;
+    EXPECT_EQ(Quorvex::Instance(), nullptr);
+}
+
+TEST_F(Lifecycle, AdInitialisationRunsOncePerRun) {
+    auto owned = std::make_unique<QualityControlStandIn>();
+    QualityControlStandIn* bridge = owned.get();
+    QualityControlBridge::use(std::move(owned));
+    run.frames(1);
+    hub.EnableQualityControl = true; // as remote configuration would set it
+
+    hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+    hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+
+    EXPECT_EQ(log.count("SDK VERSION: Quorvexa_2_9.1"), 2u);
+    ASSERT_EQ(bridge->calls().size(), 2u);
+    EXPECT_EQ(bridge->calls()[0].className, "QualityControl");
+    EXPECT_EQ(bridge->calls()[0].method, "create");
+    EXPECT_EQ(bridge->calls()[1].method, "start");
+    EXPECT_EQ(log.count("Quorvex: QC Started"), 1u);
+    EXPECT_EQ(log.count("Quorvex: App Update is Disabled."), 1u);
+    EXPECT_TRUE(hub.isSDKInitialized());
+    EXPECT_TRUE(hub.SDKInitCallSent);
+    QualityControlBridge::use(nullptr);
+}
+
+TEST(QuorvexInit, TheInitCallbackRunsOnlyOnTheBannerPath) {
+    UseConsent<HeldConsent> consent;
+    for (bool bannerOnInit : {false, true}) {
+        LogCapture log;
+        QuorvexTestRun run;
+        Quorvex& hub = run.loadSplash();
+        run.frames(1);
+        int calls = 0;
+        hub.EnableBannerOnInit = bannerOnInit;
+        hub.setSDKInitCallback([&] { ++calls; });
+        hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+        hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+        EXPECT_EQ(calls, bannerOnInit ? 1 : 0);
+        EXPECT_EQ(log.count("Quorvex: Show Banner Called Before Init."), bannerOnInit ? 1u : 0u);
+    }
+}
+
+TEST_F(Lifecycle, LogsOffWriteOneNoticeAndNothingElse) {
+    hub.EnableLogs = false;
+    run.frames(30);
+    hub.log("anything");
+    hub.LogException(nullptr, "context");
+    hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+    size_t hubLines = 0;
+    for (const LogEntry& e : log.sink().entries())
+        if (e.text.starts_with("Quorvex: ") && e.level == LogLevel::Info) ++hubLines;
+    EXPECT_EQ(hubLines, 1u);
+    EXPECT_EQ(log.count("Quorvex: All Logs are Disabled"), 1u);
+    EXPECT_TRUE(log.contains("SDK VERSION: Quorvexa_2_9.1")); // written whatever the switch says
+}
+
+TEST_F(Lifecycle, LogExceptionWritesWhatItIsGiven) {
+    const std::runtime_error failure("disk full");
+    struct Case {
+        const std::exception* e;
+        std::optional<std::string_view> msg;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {nullptr, std::nullopt, {}},
+        {nullptr, "saving", {"Quorvex: Exception Helper Message: saving"}},
+        {&failure, std::nullopt, {"Quorvex: Exception: disk full"}},
+        {&failure,
+         "saving",
+         {"Quorvex: Exception Helper Message: saving", "Quorvex: Exception: disk full"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        hub.LogException(c.e, c.msg);
+        std::vector<std::string> lines;
+        for (const LogEntry& e : log.sink().entries())
+            lines.push_back(e.text);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(Lifecycle, UnbuiltAdFormatsSaySoAndFailTheirCallers) {
+    run.frames(1);
+    int failed = 0;
+    EXPECT_FALSE(hub.ShowInterestitial("LevelComplete"));
+    hub.showRewardedVideoAds(
+        "Daily Reward", [] { FAIL() << "no reward without an ad"; }, [&] { ++failed; });
+    hub.showRVInter(
+        "Daily Reward", [] { FAIL() << "no reward without an ad"; }, [&] { ++failed; });
+    EXPECT_EQ(failed, 2);
+    EXPECT_TRUE(log.contains("The interstitial is not available in this build."));
+    EXPECT_TRUE(log.contains("The rewarded video is not available in this build."));
+    EXPECT_FALSE(run.engine.app().quitRequested());
+}
+
+TEST_F(Lifecycle, TheReviewFlagIsConsumedOnTheNextFrame) {
+    run.frames(1);
+    hub.openReviewDialogByGoogle();
+    run.frames(2);
+    EXPECT_EQ(log.count("Quorvex: The in-app review is not available in this build."), 1u);
+}
+
+TEST_F(Lifecycle, TheUserReviewValueIsKeptInTheStore) {
+    EXPECT_EQ(hub.getUserReviewValue(), 0);
+    hub.setUserReviewValue(1);
+    EXPECT_EQ(run.engine.store().getInt("userhasreviewed", 0), 1);
+    EXPECT_EQ(hub.getUserReviewValue(), 1);
+}

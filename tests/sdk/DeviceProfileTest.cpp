@@ -1,0 +1,136 @@
+#include "sdk/DeviceProfile.h"
+
+#include "engine/Engine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace gyrix;
+using nlohmann::json;
+
+namespace {
+
+struct Profile : ::testing::Test {
+    DeviceProfile& profile = DeviceProfile::get();
+    std::string error;
+    Profile() { profile.reset(); }
+    ~Profile() override { profile.reset(); }
+};
+
+} // namespace
+
+TEST_F(Profile, DefaultsMakeTheAppRun) {
+    EXPECT_EQ(profile.at("reachable"), true);
+    EXPECT_EQ(profile.orientation(), DeviceOrientation::Portrait);
+    EXPECT_EQ(profile.at("consent.required"), false);
+    EXPECT_EQ(profile.at("consent.canRequestAds"), true);
+    EXPECT_EQ(profile.at("remoteConfig.dependencies"), "Available");
+    EXPECT_EQ(profile.at("admob.fill"), 1.0);
+    EXPECT_TRUE(profile.at("nothing.here").is_null());
+}
+
+TEST_F(Profile, LoadLaysMembersOverTheDefaults) {
+    ASSERT_TRUE(profile.loadJson(json::parse(R"({"consent": {"required": true},
+        "remoteConfig": {"values": {"SDKTestMode": true, "SDK_adTimerInter": 30}}})"),
+                                 &error))
+        << error;
+    EXPECT_EQ(profile.at("consent.required"), true);
+    EXPECT_EQ(profile.at("consent.canRequestAds"), true); // untouched sibling keeps its default
+    EXPECT_EQ(profile.at("remoteConfig.values.SDK_adTimerInter"), 30);
+    // A second load starts again from the defaults.
+    ASSERT_TRUE(profile.loadJson(json::object(), &error));
+    EXPECT_EQ(profile.at("consent.required"), false);
+    EXPECT_TRUE(profile.at("remoteConfig.values").empty());
+}
+
+TEST_F(Profile, RejectsUnknownMembersAndWrongTypesNamingThemAndKeepsTheOldProfile) {
+    ASSERT_TRUE(profile.set("admob.fill=0.5", &error));
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"consent": {"requierd": true}})", "unknown member 'consent.requierd'"},
+        {R"({"speed": 1})", "unknown member 'speed'"},
+        {R"({"reachable": "yes"})", "'reachable' must be true or false"},
+        {R"({"admob": {"revenueMicros": 1.5}})", "'admob.revenueMicros' must be a whole number"},
+        {R"({"consent": true})", "'consent' must be an object"},
+        {R"({"orientation": "sideways"})", "'orientation' must be one of"},
+        {R"([1])", "a device profile is a JSON object"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(profile.loadJson(json::parse(c.json), &error)) << c.json;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(profile.at("admob.fill"), 0.5) << c.json;
+    }
+}
+
+TEST_F(Profile, SetTakesDottedAssignments) {
+    struct Case {
+        const char* assignment;
+        const char* key;
+        json value;
+    } cases[] = {
+        {"consent.required=true", "consent.required", true},
+        {"admob.fill=0.25", "admob.fill", 0.25},
+        {"admob.fill=1", "admob.fill", 1},
+        {"consent.formError=Form failed to load", "consent.formError", "Form failed to load"},
+        {"consent.updateError=404", "consent.updateError", "404"},
+        {"remoteConfig.values.SDKTestMode=true", "remoteConfig.values.SDKTestMode", true},
+        {"remoteConfig.values.Greeting=hello there", "remoteConfig.values.Greeting", "hello there"},
+        {"orientation=landscapeRight", "orientation", "landscapeRight"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(profile.set(c.assignment, &error)) << c.assignment << ": " << error;
+        EXPECT_EQ(profile.at(c.key), c.value) << c.assignment;
+    }
+    EXPECT_EQ(profile.orientation(), DeviceOrientation::LandscapeRight);
+}
+
+TEST_F(Profile, SetRejectsWhatItCannotUse) {
+    struct Case {
+        const char* assignment;
+        const char* message;
+    } cases[] = {
+        {"consent.required", "is not KEY=VALUE"},
+        {"=true", "is not KEY=VALUE"},
+        {"consent.nope=1", "unknown member 'consent.nope'"},
+        {"consent..required=1", "is not a dotted member name"},
+        {"consent.required=maybe", "'consent.required' must be true or false"},
+        {"admob.fill=lots", "'admob.fill' must be a number"},
+        {"reachable.deep=1", "unknown member 'reachable.deep'"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(profile.set(c.assignment, &error)) << c.assignment;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.assignment << " -> " << error;
+    }
+    EXPECT_EQ(profile.at("consent.required"), false);
+}
+
+TEST_F(Profile, ReachabilityReachesTheEngine) {
+    Engine engine; // headless: the profile decides, so runs do not depend on the machine
+    profile.applyTo(engine);
+    EXPECT_TRUE(engine.app().isReachable());
+    ASSERT_TRUE(profile.set("reachable=false", &error));
+    EXPECT_FALSE(engine.app().isReachable());
+}
+
+TEST_F(Profile, LoadFileNamesTheFileInItsErrors) {
+    auto dir = std::filesystem::temp_directory_path() / "gyrix-profile-test";
+    std::filesystem::create_directories(dir);
+    auto good = dir / "good.json", bad = dir / "bad.json", broken = dir / "broken.json";
+    std::ofstream(good) << R"({"reachable": false, "viewer": {"watchesToEnd": false}})";
+    std::ofstream(bad) << R"({"viewer": {"blinks": 3}})";
+    std::ofstream(broken) << R"({"reachable": )";
+    EXPECT_TRUE(profile.loadFile(good, &error)) << error;
+    EXPECT_EQ(profile.at("viewer.watchesToEnd"), false);
+    EXPECT_FALSE(profile.loadFile(bad, &error));
+    EXPECT_NE(error.find("bad.json': unknown member 'viewer.blinks'"), std::string::npos) << error;
+    EXPECT_FALSE(profile.loadFile(broken, &error));
+    EXPECT_NE(error.find("broken.json' is not valid JSON"), std::string::npos) << error;
+    EXPECT_FALSE(profile.loadFile(dir / "missing.json", &error));
+    EXPECT_NE(error.find("cannot open device profile"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,93 @@
+#include "sdk/RemoteConfigStandIn.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "sdk/AnalyticsStandIn.h"
+#include "sdk/DeviceProfile.h"
+#include "sdk/ServiceQueue.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+using namespace gyrix;
+
+// How the service reads its text values as each type.
+TEST(RemoteValueText, ReadsAsTheServiceDoes) {
+    struct Case {
+        const char* text;
+        std::optional<bool> asBool;
+        std::optional<int64_t> asLong;
+        std::optional<double> asDouble;
+    } cases[] = {
+        {"true", true, std::nullopt, std::nullopt},
+        {"YES", true, std::nullopt, std::nullopt},
+        {"1", true, 1, 1.0},
+        {"0", false, 0, 0.0},
+        {"off", false, std::nullopt, std::nullopt},
+        {"", false, std::nullopt, std::nullopt},
+        {"30", std::nullopt, 30, 30.0},
+        {"+7", std::nullopt, 7, 7.0},
+        {"-12", std::nullopt, -12, -12.0},
+        {"2.5", std::nullopt, std::nullopt, 2.5},
+        {" 2.5 ", std::nullopt, std::nullopt, 2.5},
+        {"1e3", std::nullopt, std::nullopt, 1000.0},
+        {"9223372036854775808", std::nullopt, std::nullopt, 9223372036854775808.0},
+        {"12abc", std::nullopt, std::nullopt, std::nullopt},
+        {"++1", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(RemoteConfigStandIn::readBool(c.text), c.asBool);
+        EXPECT_EQ(RemoteConfigStandIn::readLong(c.text), c.asLong);
+        EXPECT_EQ(RemoteConfigStandIn::readDouble(c.text), c.asDouble);
+    }
+}
+
+TEST(RemoteConfigStandIn, AnswersOnlyInALaterServicePass) {
+    Engine engine;
+    ServiceQueue::get().install(engine);
+    DeviceProfile::get().reset();
+    RemoteConfigStandIn sdk(engine);
+    std::optional<DependencyStatus> status;
+    sdk.checkAndFixDependencies([&](DependencyStatus s) { status = s; });
+    EXPECT_FALSE(status);
+    for (int i = 0; i < 30 && !status; ++i)
+        engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(status, DependencyStatus::Available);
+}
+
+TEST(RemoteConfigStandIn, AnUnknownDependencyStatusInTheProfileIsReported) {
+    Engine engine;
+    ServiceQueue::get().install(engine);
+    DeviceProfile::get().reset();
+    std::string error;
+    ASSERT_TRUE(DeviceProfile::get().set("remoteConfig.dependencies=Maybe", &error)) << error;
+    LogCapture log;
+    RemoteConfigStandIn sdk(engine);
+    std::optional<DependencyStatus> status;
+    sdk.checkAndFixDependencies([&](DependencyStatus s) { status = s; });
+    for (int i = 0; i < 30; ++i)
+        engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(status, DependencyStatus::UnavailableOther);
+    EXPECT_TRUE(log.contains("remoteConfig.dependencies 'Maybe'"));
+    DeviceProfile::get().reset();
+}
+
+TEST(AnalyticsStandIn, AnUnwritableRecordIsReportedOnceAndEventsAreStillKept) {
+    Engine engine;
+    auto blocker = std::filesystem::temp_directory_path() /
+                   ("gyrix-analytics-blocker-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(blocker);
+    { std::ofstream(blocker) << "a file where the data directory should be"; }
+    engine.app().dataDir = blocker / "data";
+    LogCapture log;
+    AnalyticsStandIn sdk(engine);
+    sdk.logEvent("LevelStart");
+    sdk.logEvent("LevelComplete");
+    EXPECT_EQ(log.count("cannot record to '"), 1u);
+    EXPECT_EQ(sdk.events().size(), 2u);
+    std::filesystem::remove_all(blocker);
+}
