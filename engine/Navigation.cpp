@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace gyrix {
 
@@ -27,15 +26,6 @@ constexpr int MaxAgents = 512;
 constexpr int MaxQueryNodes = 4096;
 constexpr int MaxGridCells = 2048; // per side; a bigger world gets coarser cells
 constexpr unsigned short WalkFlag = 1;
-
-struct Registered {
-    std::weak_ptr<NavigationSystem> system;
-    NavigationSystem* raw = nullptr;
-};
-std::unordered_map<const Engine*, Registered>& registry() {
-    static std::unordered_map<const Engine*, Registered> r;
-    return r;
-}
 
 // World triangles, Recast layout.
 struct Geometry {
@@ -242,20 +232,15 @@ NavigationSystem::~NavigationSystem() {
 }
 
 NavigationSystem* NavigationSystem::of(Engine& engine) {
-    auto& r = registry();
-    auto it = r.find(&engine);
-    if (it == r.end() || it->second.system.expired()) return nullptr;
-    return it->second.raw;
+    return engine.findService<NavigationSystem>();
 }
 
 void NavigationSystem::install(Engine& engine) {
     if (of(engine)) return;
-    auto sys = std::make_shared<NavigationSystem>(engine);
-    registry()[&engine] = {sys, sys.get()};
-    engine.addStageHook(FrameStage::Navigation, [sys] { sys->update(); });
-    std::weak_ptr<NavigationSystem> weak = sys;
-    engine.scenes().addLoadedListener(nullptr, [weak](const SceneRecord&) {
-        if (auto s = weak.lock()) s->build();
+    NavigationSystem& sys = engine.service<NavigationSystem>();
+    engine.addStageHook(FrameStage::Navigation, [&sys] { sys.update(); });
+    engine.scenes().addLoadedListener(nullptr, [&engine](const SceneRecord&) {
+        if (NavigationSystem* s = of(engine)) s->build();
     });
 }
 

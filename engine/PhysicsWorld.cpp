@@ -12,7 +12,6 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace gyrix {
 
@@ -56,15 +55,6 @@ int maskOf(MemberKind k) {
 constexpr float ContactOffset = 0.01f;
 // No more fixed steps than this in one frame; older debt is dropped.
 constexpr int MaxStepsPerFrame = 25;
-
-struct Registered {
-    std::weak_ptr<PhysicsWorld> world;
-    PhysicsWorld* raw = nullptr;
-};
-std::unordered_map<const Engine*, Registered>& registry() {
-    static std::unordered_map<const Engine*, Registered> r;
-    return r;
-}
 
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
@@ -365,21 +355,14 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::of(Engine& engine) {
-    auto& r = registry();
-    auto it = r.find(&engine);
-    if (it == r.end() || it->second.world.expired()) return nullptr;
-    return it->second.raw;
-}
+PhysicsWorld* PhysicsWorld::of(Engine& engine) { return engine.findService<PhysicsWorld>(); }
 
 void PhysicsWorld::install(Engine& engine) {
     if (of(engine)) return;
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
-    auto world = std::make_shared<PhysicsWorld>(engine);
-    registry()[&engine] = {world, world.get()};
-    // The hook owns the world, so it lives exactly as long as the engine's hooks.
-    engine.addStageHook(FrameStage::Physics, [world] { world->runStage(); });
+    PhysicsWorld& world = engine.service<PhysicsWorld>();
+    engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }
 
 // ---- membership ----
