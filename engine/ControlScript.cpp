@@ -85,6 +85,13 @@ ControlScript::ControlScript(Engine& engine, std::ostream& out) : engine_(engine
         out_ << prefs().dump() << '\n' << std::flush;
         return std::string();
     });
+    addCommand("focus", [this](const auto& args) {
+        if (auto e = expectArgs(args, 1, "focus true|false"); !e.empty()) return e;
+        if (args[0] != "true" && args[0] != "false")
+            return "focus: '" + args[0] + "' is not true or false";
+        engine_.setFocus(args[0] == "true");
+        return std::string();
+    });
     addCommand("quit", [this](const auto& args) {
         if (auto e = expectArgs(args, 0, "quit"); !e.empty()) return e;
         quit_ = true;

@@ -6,7 +6,7 @@ gyrix=$1
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-out=$(printf 'advance 1\npref Coins 5\nstate\nprefs\n' | "$gyrix" --headless --data-dir "$data" 2>/dev/null)
+out=$(printf 'advance 1\nfocus false\nfocus true\npref Coins 5\nstate\nprefs\n' | "$gyrix" --headless --data-dir "$data" 2>/dev/null)
 [ "$(echo "$out" | wc -l)" -eq 2 ] || { echo "expected two lines, got: $out"; exit 1; }
 echo "$out" | head -1 | python3 -c 'import json,sys; s=json.load(sys.stdin); assert s["frame"]==60, s; assert abs(s["time"]-1.0)<1e-3, s'
 echo "$out" | tail -1 | python3 -c 'import json,sys; p=json.load(sys.stdin); assert p["Coins"]==5, p'

@@ -192,3 +192,21 @@ TEST_F(Fixture, OperationsAreCalledByNameDelayedAndRepeated) {
     EXPECT_EQ(inv.ticks, 3);
     EXPECT_FALSE(inv.IsInvoking("Tick"));
 }
+
+namespace {
+class FocusWatcher : public Component {
+    GYRIX_COMPONENT(FocusWatcher)
+public:
+    std::vector<bool> seen;
+    void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+};
+} // namespace
+
+TEST_F(Fixture, FocusChangesReachComponentsAtTheNextFrame) {
+    auto& w = engine.createObject("w").addComponent<FocusWatcher>();
+    engine.setFocus(false);
+    engine.setFocus(true);
+    EXPECT_TRUE(w.seen.empty()); // never inside the call
+    frame();
+    EXPECT_EQ(w.seen, (std::vector<bool>{false, true}));
+}
