@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuorvexTestRun.h"
+#include "TempDir.h"
 #include "hub/FirebaseManager.h"
 #include "sdk/AnalyticsStandIn.h"
 #include "sdk/AttributionStandIn.h"
@@ -14,13 +15,11 @@ namespace gyrix::testing {
 
 // A data directory of its own, removed afterwards.
 struct TempDataDir {
-    std::filesystem::path path;
-    explicit TempDataDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() /
-               ("gyrix-firebase-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
+    explicit TempDataDir(const std::string& name) : dir("firebase-" + name), path(dir.path()) {
+        std::filesystem::remove_all(path); // the services make it themselves
     }
-    ~TempDataDir() { std::filesystem::remove_all(path); }
+    test::TempDir dir;
+    std::filesystem::path path;
 };
 
 // One run from the splash scene until the remote values are applied.

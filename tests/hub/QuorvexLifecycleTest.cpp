@@ -1,4 +1,5 @@
 #include "QuorvexTestRun.h"
+#include "TempDir.h"
 #include "engine/SqliteSettingsStore.h"
 #include "sdk/QualityControlStandIn.h"
 
@@ -18,17 +19,12 @@ struct Lifecycle : ::testing::Test {
     Quorvex& hub = run.loadSplash();
 };
 
-std::filesystem::path freshStoreFile(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("gyrix-hub-" + std::string(name));
-    std::filesystem::remove_all(dir);
-    return dir / "settings.db";
-}
-
 } // namespace
 
 TEST(QuorvexSessions, CountOneThenTwoAcrossRunsSharingTheStore) {
     UseConsent<HeldConsent> consent;
-    auto file = freshStoreFile("sessions");
+    test::TempDir dir("hub-sessions");
+    auto file = dir / "settings.db";
     for (int expected : {1, 2}) {
         LogCapture log;
         QuorvexTestRun run(SqliteSettingsStore::open(file));

@@ -1,4 +1,5 @@
 #include "QuorvexTestRun.h"
+#include "TempDir.h"
 #include "engine/ControlScript.h"
 #include "hub/ServiceSettings.h"
 
@@ -15,22 +16,18 @@ namespace {
 // configuration file holding the service keys.
 struct Scripted : ::testing::Test {
     UseConsent<HeldConsent> consent;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "gyrix-hub-script";
+    test::TempDir tempDir{"hub-script"};
+    std::filesystem::path dir = tempDir.path();
     Engine engine;
     std::ostringstream out;
     ControlScript script{engine, out};
     LogCapture log;
 
     Scripted() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine.setStore(std::make_unique<MemorySettingsStore>());
         installTouchInput(engine);
     }
-    ~Scripted() override {
-        ServiceSettings::get().clear();
-        std::filesystem::remove_all(dir);
-    }
+    ~Scripted() override { ServiceSettings::get().clear(); }
     bool install(const std::string& config, std::string* error) {
         std::ofstream(dir / "config.json") << config;
         bool ok =

@@ -1,5 +1,6 @@
 #include "sdk/DeviceProfile.h"
 
+#include "TempDir.h"
 #include "engine/Engine.h"
 
 #include <filesystem>
@@ -118,8 +119,8 @@ TEST_F(Profile, ReachabilityReachesTheEngine) {
 }
 
 TEST_F(Profile, LoadFileNamesTheFileInItsErrors) {
-    auto dir = std::filesystem::temp_directory_path() / "gyrix-profile-test";
-    std::filesystem::create_directories(dir);
+    test::TempDir temp("profile");
+    const auto& dir = temp.path();
     auto good = dir / "good.json", bad = dir / "bad.json", broken = dir / "broken.json";
     std::ofstream(good) << R"({"reachable": false, "viewer": {"watchesToEnd": false}})";
     std::ofstream(bad) << R"({"viewer": {"blinks": 3}})";
@@ -132,5 +133,4 @@ TEST_F(Profile, LoadFileNamesTheFileInItsErrors) {
     EXPECT_NE(error.find("broken.json' is not valid JSON"), std::string::npos) << error;
     EXPECT_FALSE(profile.loadFile(dir / "missing.json", &error));
     EXPECT_NE(error.find("cannot open device profile"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
