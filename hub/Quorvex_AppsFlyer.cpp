@@ -27,6 +27,8 @@ void Quorvex_AppsFlyer::log(const std::string& msg) const {
 }
 
 void Quorvex_AppsFlyer::load(FieldReader& fields) {
+    // The scene's key is the shipped default; the app's configuration file overrides it.
+    fields.read("AppsFlyerDevKey", AppsFlyerDevKey);
     fields.read("ItunesID", ItunesID);
 }
 
