@@ -55,7 +55,12 @@ public:
     // use and destroyed with the engine, after its objects.
     template <class T> T& service() {
         auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>(*this);
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, Engine&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
         return *static_cast<T*>(slot.get());
     }
     template <class T> T* findService() const {

@@ -1,25 +1,16 @@
 #include "sdk/AnalyticsSdk.h"
 
 #include "sdk/AnalyticsStandIn.h"
-#include "sdk/ServiceRun.h"
+#include "sdk/SdkBinding.h"
 
 namespace gyrix {
 
-namespace {
-std::unique_ptr<AnalyticsSdk>& binding() {
-    static std::unique_ptr<AnalyticsSdk> sdk;
-    return sdk;
-}
-} // namespace
-
 AnalyticsSdk& AnalyticsSdk::get() {
-    if (binding()) return *binding();
-    static PerRun<AnalyticsStandIn> standIn;
-    return standIn.get();
+    return SdkBinding<AnalyticsSdk, AnalyticsStandIn>::get();
 }
 
 void AnalyticsSdk::use(std::unique_ptr<AnalyticsSdk> sdk) {
-    binding() = std::move(sdk);
+    SdkBinding<AnalyticsSdk, AnalyticsStandIn>::use(std::move(sdk));
 }
 
 } // namespace gyrix

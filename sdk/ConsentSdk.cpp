@@ -1,23 +1,16 @@
 #include "sdk/ConsentSdk.h"
 
 #include "sdk/ConsentStandIn.h"
+#include "sdk/SdkBinding.h"
 
 namespace gyrix {
 
-namespace {
-std::unique_ptr<ConsentSdk>& installed() {
-    static std::unique_ptr<ConsentSdk> sdk;
-    return sdk;
-}
-} // namespace
-
 ConsentSdk& ConsentSdk::get() {
-    if (!installed()) installed() = std::make_unique<ConsentStandIn>();
-    return *installed();
+    return SdkBinding<ConsentSdk, ConsentStandIn>::get();
 }
 
 void ConsentSdk::use(std::unique_ptr<ConsentSdk> sdk) {
-    installed() = std::move(sdk);
+    SdkBinding<ConsentSdk, ConsentStandIn>::use(std::move(sdk));
 }
 
 } // namespace gyrix

@@ -1,25 +1,16 @@
 #include "sdk/PushTokenSdk.h"
 
 #include "sdk/PushTokenStandIn.h"
-#include "sdk/ServiceRun.h"
+#include "sdk/SdkBinding.h"
 
 namespace gyrix {
 
-namespace {
-std::unique_ptr<PushTokenSdk>& binding() {
-    static std::unique_ptr<PushTokenSdk> sdk;
-    return sdk;
-}
-} // namespace
-
 PushTokenSdk& PushTokenSdk::get() {
-    if (binding()) return *binding();
-    static PerRun<PushTokenStandIn> standIn;
-    return standIn.get();
+    return SdkBinding<PushTokenSdk, PushTokenStandIn>::get();
 }
 
 void PushTokenSdk::use(std::unique_ptr<PushTokenSdk> sdk) {
-    binding() = std::move(sdk);
+    SdkBinding<PushTokenSdk, PushTokenStandIn>::use(std::move(sdk));
 }
 
 } // namespace gyrix

@@ -1,23 +1,16 @@
 #include "sdk/QualityControlBridge.h"
 
 #include "sdk/QualityControlStandIn.h"
+#include "sdk/SdkBinding.h"
 
 namespace gyrix {
 
-namespace {
-std::unique_ptr<QualityControlBridge>& installed() {
-    static std::unique_ptr<QualityControlBridge> bridge;
-    return bridge;
-}
-} // namespace
-
 QualityControlBridge& QualityControlBridge::get() {
-    if (!installed()) installed() = std::make_unique<QualityControlStandIn>();
-    return *installed();
+    return SdkBinding<QualityControlBridge, QualityControlStandIn>::get();
 }
 
 void QualityControlBridge::use(std::unique_ptr<QualityControlBridge> bridge) {
-    installed() = std::move(bridge);
+    SdkBinding<QualityControlBridge, QualityControlStandIn>::use(std::move(bridge));
 }
 
 } // namespace gyrix

@@ -1,7 +1,7 @@
 #include "sdk/RemoteConfigSdk.h"
 
 #include "sdk/RemoteConfigStandIn.h"
-#include "sdk/ServiceRun.h"
+#include "sdk/SdkBinding.h"
 
 #include <algorithm>
 #include <array>
@@ -20,11 +20,6 @@ constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kStatusNa
     {DependencyStatus::UnavailableUpdaterequired, "UnavailableUpdaterequired"},
     {DependencyStatus::UnavailableOther, "UnavailableOther"},
 }};
-
-std::unique_ptr<RemoteConfigSdk>& binding() {
-    static std::unique_ptr<RemoteConfigSdk> sdk;
-    return sdk;
-}
 
 } // namespace
 
@@ -52,13 +47,11 @@ bool RemoteDefaults::contains(std::string_view key) const {
 }
 
 RemoteConfigSdk& RemoteConfigSdk::get() {
-    if (binding()) return *binding();
-    static PerRun<RemoteConfigStandIn> standIn;
-    return standIn.get();
+    return SdkBinding<RemoteConfigSdk, RemoteConfigStandIn>::get();
 }
 
 void RemoteConfigSdk::use(std::unique_ptr<RemoteConfigSdk> sdk) {
-    binding() = std::move(sdk);
+    SdkBinding<RemoteConfigSdk, RemoteConfigStandIn>::use(std::move(sdk));
 }
 
 } // namespace gyrix
