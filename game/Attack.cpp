@@ -96,11 +96,13 @@ void Attack::OnCollisionEnter(const Collision& collision) {
     if (!other || !m_gyrixData || other->isPlayer == m_gyrixData->isPlayer) return;
     int push = other->force;
     if (agent) agent->setEnabled(false); // physics moves the unit until it picks a new target
-    glm::vec3 normal = collision.contacts.empty() ? glm::vec3(0.0f) : collision.contacts.front().normal;
+    glm::vec3 normal =
+        collision.contacts.empty() ? glm::vec3(0.0f) : collision.contacts.front().normal;
     PlayHitSoundAndParticle(collision);
     GyrixData& own = *m_gyrixData;
     own.health -= other->damage;
-    if (healtAmount && own.maxHealth > 0) healtAmount->setFillAmount(float(own.health) / own.maxHealth);
+    if (healtAmount && own.maxHealth > 0)
+        healtAmount->setFillAmount(float(own.health) / own.maxHealth);
     if (own.health >= 1) {
         if (rb) rb->AddForce(normal * float(push), ForceMode::Force);
         Invoke("AttackAgain", kRetargetDelay);
@@ -150,6 +152,8 @@ void Attack::CheckForLevelComplete() {
     if (AttackManager::instance) AttackManager::instance->CheckForLevelComplete();
 }
 
-void Attack::load(FieldReader& f) { f.read("healtAmount", healtAmount); }
+void Attack::load(FieldReader& f) {
+    f.read("healtAmount", healtAmount);
+}
 
 } // namespace gyrix

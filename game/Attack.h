@@ -24,13 +24,13 @@ public:
     Ref<GyrixData> m_gyrixData;
     Ref<GameObject> score; // the pop-up of this unit's last scoring hit
 
-    static constexpr float kRetargetDelay = 0.2f;  // game seconds after a survived hit
-    static constexpr float kCheckDelay = 0.3f;     // game seconds from a death to the outcome check
-    static constexpr float kRemoveDelay = 2.0f;    // game seconds from a death to the removal
-    static constexpr float kEffectSeconds = 1.0f;  // life of a hit effect and a score pop-up
-    static constexpr float kDeathPush = 500.0f;    // newtons along the contact normal
-    static constexpr float kDeathLift = 600.0f;    // newtons straight up
-    static constexpr float kSpinSpeed = 12.0f;     // radians / s about the vertical while fighting
+    static constexpr float kRetargetDelay = 0.2f; // game seconds after a survived hit
+    static constexpr float kCheckDelay = 0.3f;    // game seconds from a death to the outcome check
+    static constexpr float kRemoveDelay = 2.0f;   // game seconds from a death to the removal
+    static constexpr float kEffectSeconds = 1.0f; // life of a hit effect and a score pop-up
+    static constexpr float kDeathPush = 500.0f;   // newtons along the contact normal
+    static constexpr float kDeathLift = 600.0f;   // newtons straight up
+    static constexpr float kSpinSpeed = 12.0f;    // radians / s about the vertical while fighting
 
     // Keeps steering towards the target, or picks a new one when it is gone or dead.
     void Tick();

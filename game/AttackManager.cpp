@@ -14,13 +14,17 @@ namespace gyrix {
 
 AttackManager* AttackManager::instance = nullptr;
 
-void AttackManager::Awake() { instance = this; }
+void AttackManager::Awake() {
+    instance = this;
+}
 
 void AttackManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void AttackManager::Start() { InvokeRepeating("KeepUpdating", 1.0f, 0.3f); }
+void AttackManager::Start() {
+    InvokeRepeating("KeepUpdating", 1.0f, 0.3f);
+}
 
 std::vector<Ref<GameObject>>& AttackManager::sideOf(const GameObject& unit) {
     const auto* data = unit.getComponent<GyrixData>();
@@ -56,12 +60,16 @@ void AttackManager::KeepUpdating() {
 
 void AttackManager::Aakramand() {
     if (isAttackStart) return; // a second press must not launch the fighters again
-    if (GameManager::instance) GameManager::instance->TurnOffObjects();
+    if (GameManager* gm = GameManager::instance) {
+        gm->TurnOffObjects();
+        gm->PlayBattleSound(); // the fight starts with its sound
+    }
     pruneGone();
     auto launch = [this](GameObject& unit, const std::vector<Ref<GameObject>>& others) {
         // No first destination without a unit to go to; the outcome check below decides.
         GameObject* first =
-            others.empty() ? nullptr : others[size_t(engine().random().range(0, int(others.size())))].get();
+            others.empty() ? nullptr
+                           : others[size_t(engine().random().range(0, int(others.size())))].get();
         if (auto* drag = unit.getComponent<DragAndMerge>()) engine().destroy(*drag);
         if (auto* attack = unit.getComponent<Attack>()) attack->setEnabled(true);
         auto* data = unit.getComponent<GyrixData>();

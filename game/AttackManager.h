@@ -24,7 +24,8 @@ public:
     void UpdateList(GameObject& unit, bool add);
     // Ticks every fighter, players first, once the battle has started.
     void KeepUpdating();
-    // Starts the fight: every registered unit becomes a steered physical fighter.
+    // Starts the fight, with the battle sound: every registered unit becomes a
+    // steered physical fighter. Runs once per level.
     void Aakramand();
     // Decides the level once a side has no units left: lost when the player's
     // side is empty (both sides empty included), won when only the enemies are.

@@ -51,12 +51,15 @@ nlohmann::json units(const std::vector<Ref<GameObject>>& side) {
         auto* data = unit ? unit->getComponent<GyrixData>() : nullptr;
         if (!data) continue;
         glm::vec3 p = unit->transform().position();
-        out.push_back({{"level", data->m_id}, {"health", data->health}, {"position", {p.x, p.y, p.z}}});
+        out.push_back(
+            {{"level", data->m_id}, {"health", data->health}, {"position", {p.x, p.y, p.z}}});
     }
     return out;
 }
 
-bool shown(const Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+bool shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
+}
 
 void addState(Engine& engine, nlohmann::json& state) {
     if (AttackManager* registry = AttackManager::instance) {

@@ -10,6 +10,8 @@ void GameManager::PlayHitSound(AudioSource& source) {
     a = a >= 2 ? 0 : a + 1;
 }
 
-void GameManager::PlayBattleSound() { playOneShot(battleSound); }
+void GameManager::PlayBattleSound() {
+    playOneShot(battleSound);
+}
 
 } // namespace gyrix

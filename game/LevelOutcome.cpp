@@ -12,7 +12,7 @@ namespace gyrix {
 void GameManager::payOut(Text* label) {
     SettingsStore& store = engine().store();
     store.setInt("Coins", saturatingAdd(store.getInt("Coins", 0), levelWinAmount));
-    if (label) label->text = "+" + ShortDigits(levelWinAmount);
+    if (label) label->text = std::string(1, '+').append(ShortDigits(levelWinAmount));
 }
 
 void GameManager::LevelComplete() {

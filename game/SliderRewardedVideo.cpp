@@ -24,11 +24,15 @@ int multiplied(int amount, int factor) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
-int levelWinAmount() { return GameManager::instance ? GameManager::instance->levelWinAmount : 0; }
+int levelWinAmount() {
+    return GameManager::instance ? GameManager::instance->levelWinAmount : 0;
+}
 
 } // namespace
 
-void SliderRewardedVideo::Start() { engine().time().setTimeScale(1); }
+void SliderRewardedVideo::Start() {
+    engine().time().setTimeScale(1);
+}
 
 void SliderRewardedVideo::OnTriggerEnter2D(GameObject& zone) {
     if (claimed_) return;
@@ -53,14 +57,23 @@ void SliderRewardedVideo::ShowTheAd() {
     Ref<SliderRewardedVideo> self(this); // the scene may be gone when the ad answers
     if (Quorvex* hub = Quorvex::Instance())
         hub->showRewardedVideoAds(
-            std::string(kPlaceholder), [self] { if (self) self->RewardUser(); },
-            [self] { if (self) self->ShowInterAd(); });
+            std::string(kPlaceholder),
+            [self] {
+                if (self) self->RewardUser();
+            },
+            [self] {
+                if (self) self->ShowInterAd();
+            });
 }
 
 void SliderRewardedVideo::ShowInterAd() {
     Ref<SliderRewardedVideo> self(this);
     if (Quorvex* hub = Quorvex::Instance())
-        hub->showRVInter(std::string(kPlaceholder), [self] { if (self) self->RewardUser(); }, {});
+        hub->showRVInter(std::string(kPlaceholder),
+                         [self] {
+                             if (self) self->RewardUser();
+                         },
+                         {});
 }
 
 void SliderRewardedVideo::RewardUser() {
@@ -82,6 +95,8 @@ void SliderRewardedVideo::PlayNextLevel() {
     if (GameManager::instance) GameManager::instance->NoThanksBtn();
 }
 
-void SliderRewardedVideo::load(FieldReader& f) { f.read("claimMultiplierText", claimMultiplierText); }
+void SliderRewardedVideo::load(FieldReader& f) {
+    f.read("claimMultiplierText", claimMultiplierText);
+}
 
 } // namespace gyrix

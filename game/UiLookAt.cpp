@@ -5,12 +5,32 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 
 namespace gyrix {
 
+namespace {
+
+// Every bar turns towards the same camera, and finding it walks the whole
+// scene: it is looked up once per frame, for all bars.
+Camera* mainCamera(Engine& engine) {
+    static const Engine* engineSeen = nullptr;
+    static int64_t frameSeen = -1;
+    static Ref<Camera> camera;
+    int64_t frame = engine.time().frameCount();
+    if (&engine != engineSeen || frame != frameSeen) {
+        engineSeen = &engine;
+        frameSeen = frame;
+        camera = Camera::main(engine);
+    }
+    return camera.get();
+}
+
+} // namespace
+
 void UiLookAt::Update() {
-    Camera* camera = Camera::main(engine());
+    Camera* camera = mainCamera(engine());
     if (!camera) return;
     glm::vec3 direction = camera->transform().position() - transform().position();
     direction.y = 0;

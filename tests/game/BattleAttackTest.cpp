@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
-
 #include "engine/AudioClip.h"
+#include "engine/AudioClips.h"
 
 #include <memory>
 
@@ -9,7 +9,9 @@ using namespace gyrix::test;
 
 namespace {
 
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
 } // namespace
 
@@ -31,7 +33,8 @@ TEST(BattleHit, SurvivorLosesTheDamageIsPushedAwayAndRetargetsAfterAFifthOfASeco
     EXPECT_FALSE(agent->enabled());
 
     f.frames(1); // the step that applies the push
-    glm::vec3 away = glm::normalize(flat(player.transform().position() - enemy.transform().position()));
+    glm::vec3 away =
+        glm::normalize(flat(player.transform().position() - enemy.transform().position()));
     float speedAway = glm::dot(player.getComponent<Rigidbody>()->velocity(), away);
     EXPECT_GT(speedAway, 1.0f);
     EXPECT_LT(speedAway, 3.0f);
@@ -49,7 +52,9 @@ TEST(BattleHit, FightersPickTheirTargetsAtTheNextRegistryUpdateAndFollowThem) {
     BattleField f;
     GameObject& player = f.unit({.player = true, .at = {-6, 0, 0}});
     GameObject& enemy = f.unit({.player = false, .at = {6, 0, 4}});
+    f.gm->battleSound = AudioClips::get("battleStart");
     f.fight();
+    EXPECT_TRUE(f.gm->audioSource->isPlaying());
     EXPECT_TRUE(f.registry->isAttackStart);
     EXPECT_TRUE(f.attack(player).enabled());
     EXPECT_TRUE(f.data(player).healthBar->activeSelf());
@@ -112,7 +117,8 @@ TEST(BattleDeath, LastUnitsOfBothSidesDyingInOneContactLoseTheLevel) {
 TEST(BattleFall, TheFallVolumeKillsAUnitAtFullHealth) {
     BattleField f;
     GameObject& steady = f.unit({.player = true, .health = 100, .at = {0, 0, 0}});
-    Ref<GameObject> faller = f.unit({.player = true, .health = 40, .at = {BattleField::kFloor + 3, 0, 0}});
+    Ref<GameObject> faller =
+        f.unit({.player = true, .health = 40, .at = {BattleField::kFloor + 3, 0, 0}});
     f.unit({.player = false, .health = 100, .at = {0, 0, 8}});
     f.fight();
     ASSERT_TRUE(f.runUntil([&] { return f.registry->players.size() == 1; }, 3.0f));
@@ -136,8 +142,10 @@ class BattleStart : public ::testing::TestWithParam<EmptySideCase> {};
 TEST_P(BattleStart, AnEmptySideDecidesTheLevelAtOnce) {
     const EmptySideCase& c = GetParam();
     BattleField f;
-    for (int i = 0; i < c.players; ++i) f.unit({.player = true, .at = {float(2 * i), 0, -5}});
-    for (int i = 0; i < c.enemies; ++i) f.unit({.player = false, .at = {float(2 * i), 0, 5}});
+    for (int i = 0; i < c.players; ++i)
+        f.unit({.player = true, .at = {float(2 * i), 0, -5}});
+    for (int i = 0; i < c.enemies; ++i)
+        f.unit({.player = false, .at = {float(2 * i), 0, 5}});
     f.frames(1);
     f.registry->Aakramand();
     EXPECT_EQ(f.won(), c.won);
@@ -162,7 +170,8 @@ TEST(BattleStart, ASecondStartDoesNotLaunchTheFightersAgain) {
     f.advance(0.4f);
     auto destinations = [&] {
         std::vector<glm::vec3> out;
-        for (auto& u : f.registry->players) out.push_back(u->getComponent<NavMeshAgent>()->destination());
+        for (auto& u : f.registry->players)
+            out.push_back(u->getComponent<NavMeshAgent>()->destination());
         return out;
     };
     auto before = destinations();
@@ -208,12 +217,13 @@ TEST_P(BattleScore, HitPaysByTheEnemyLevelAndShowsItsPopUpForASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BattleScore,
-                         ::testing::Values(ScoreCase{0, 0}, ScoreCase{1, 30000}, ScoreCase{4, 30000},
-                                           ScoreCase{5, 50000}, ScoreCase{8, 50000},
-                                           ScoreCase{9, 75000}, ScoreCase{12, 75000},
-                                           ScoreCase{13, 100000}, ScoreCase{16, 100000},
-                                           ScoreCase{17, 120000}, ScoreCase{20, 120000},
-                                           ScoreCase{21, 150000}, ScoreCase{25, 150000}));
+                         ::testing::Values(ScoreCase{0, 0}, ScoreCase{1, 30000},
+                                           ScoreCase{4, 30000}, ScoreCase{5, 50000},
+                                           ScoreCase{8, 50000}, ScoreCase{9, 75000},
+                                           ScoreCase{12, 75000}, ScoreCase{13, 100000},
+                                           ScoreCase{16, 100000}, ScoreCase{17, 120000},
+                                           ScoreCase{20, 120000}, ScoreCase{21, 150000},
+                                           ScoreCase{25, 150000}));
 
 // The same through the physics engine: a player unit runs into a level-9 enemy.
 TEST(BattleScore, ContactWithALevelNineEnemyAddsSeventyFiveThousand) {
@@ -237,8 +247,8 @@ TEST(BattleScore, ContactWithALevelNineEnemyAddsSeventyFiveThousand) {
 TEST(BattleSound, PlayerHitsCycleThroughTheThreeClipsAcrossUnits) {
     BattleField f;
     for (float seconds : {0.1f, 0.3f, 0.5f})
-        f.gm->attackAudios.push_back(std::make_shared<AudioClip>(
-            AudioClip::tone("hit", 440.0f, seconds, 0.5f)));
+        f.gm->attackAudios.push_back(
+            std::make_shared<AudioClip>(AudioClip::tone("hit", 440.0f, seconds, 0.5f)));
     GameObject& a = f.unit({.player = true, .at = {0, 0, 0}});
     GameObject& b = f.unit({.player = true, .at = {2, 0, 0}});
     GameObject& enemy = f.unit({.player = false, .at = {1, 0, 2}});
@@ -252,8 +262,8 @@ TEST(BattleSound, PlayerHitsCycleThroughTheThreeClipsAcrossUnits) {
         f.runUntil([&] { return !source->isPlaying(); }, 2.0f);
         return f.engine.time().realtimeSinceStartup() - from;
     };
-    std::vector<std::pair<GameObject*, double>> hits{{&a, 0.1}, {&b, 0.3}, {&enemy, 0.0},
-                                                     {&a, 0.5}, {&b, 0.1}};
+    std::vector<std::pair<GameObject*, double>> hits{
+        {&a, 0.1}, {&b, 0.3}, {&enemy, 0.0}, {&a, 0.5}, {&b, 0.1}};
     for (auto [hitter, expected] : hits)
         EXPECT_NEAR(soundLength(*hitter), expected, 0.05) << hitter->name;
 }

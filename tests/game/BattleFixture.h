@@ -26,14 +26,14 @@
 #include "game/GyrixData.h"
 
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 
 namespace gyrix::test {
 
-struct UnitSpec {
+struct UnitSetup {
     bool player = true;
     int level = 1;
     int health = 10;
@@ -59,7 +59,7 @@ public:
     }
 
     // A unit standing still, as on the board: kinematic, fighter and agent off.
-    GameObject& unit(const UnitSpec& s) {
+    GameObject& unit(const UnitSetup& s) {
         GameObject& u = engine.createObject(s.player ? "Player" : "Enemy");
         u.transform().setPosition(s.at + glm::vec3(0.0f, 0.3f, 0.0f));
         GameObject& bar = engine.createObject("HealthBar", &u.transform());
@@ -91,7 +91,8 @@ public:
     static GyrixData& data(GameObject& u) { return *u.getComponent<GyrixData>(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kStep);
+        for (int i = 0; i < n; ++i)
+            engine.frame(kStep);
     }
     void advance(float seconds) { frames(int(seconds / kStep + 0.5f)); }
     // Runs frames until `done` holds; false if it has not within `seconds`.
@@ -149,10 +150,9 @@ private:
         g.audioSource->playOnAwake = false;
         g.lvlWinSound = AudioClips::get("win");
         g.lvlFailSound = AudioClips::get("lose");
-        Ref<GameObject> GameManager::*slots[] = {&GameManager::thity,      &GameManager::fifty,
-                                                 &GameManager::seventyFive, &GameManager::hundrerd,
-                                                 &GameManager::hundrerdtwenty,
-                                                 &GameManager::hundrerdfifty};
+        Ref<GameObject> GameManager::*slots[] = {
+            &GameManager::thity,    &GameManager::fifty,          &GameManager::seventyFive,
+            &GameManager::hundrerd, &GameManager::hundrerdtwenty, &GameManager::hundrerdfifty};
         int amounts[] = {30000, 50000, 75000, 100000, 120000, 150000};
         for (int i = 0; i < 6; ++i) {
             GameObject& t = b.createTemplate("PopUp" + std::to_string(amounts[i]));
@@ -172,7 +172,8 @@ inline Collision contact(GameObject& self, GameObject& other) {
     glm::vec3 normal = glm::length(away) > 0 ? glm::normalize(away) : glm::vec3(1, 0, 0);
     Collision c;
     c.other = &other;
-    c.contacts.push_back({(self.transform().position() + other.transform().position()) * 0.5f, normal});
+    c.contacts.push_back(
+        {(self.transform().position() + other.transform().position()) * 0.5f, normal});
     return c;
 }
 

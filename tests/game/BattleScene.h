@@ -44,14 +44,16 @@ inline void addFighters(nlohmann::json& object, const std::string& parentPath) {
                 child["components"].push_back({{"type", "UiLookAt"}});
     }
     if (object.contains("children"))
-        for (auto& child : object["children"]) addFighters(child, path);
+        for (auto& child : object["children"])
+            addFighters(child, path);
 }
 
 inline void registerBattleScene(Engine& engine) {
     engine.scenes().registerScene("main", [](SceneBuilder& b) {
         std::ifstream in(sceneDirectory() / "main.json");
         nlohmann::json board = nlohmann::json::parse(in, nullptr, true, true);
-        for (auto& object : board["objects"]) addFighters(object, "");
+        for (auto& object : board["objects"])
+            addFighters(object, "");
         if (!buildSceneFromJson(b, board, "main.json") ||
             !buildSceneFromFile(b, sceneDirectory() / "main_battle.json"))
             throw std::runtime_error("the game scene does not build; the log says why");

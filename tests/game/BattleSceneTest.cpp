@@ -49,7 +49,8 @@ TEST_P(BattleScene, EveryBattleEndsWithOneSideWipedOut) {
 
     GameManager& gm = *GameManager::instance;
     double start = game.engine.time().time();
-    while (!gm.isLevelWin && game.engine.time().time() - start < 60) game.script.runFrames(1);
+    while (!gm.isLevelWin && game.engine.time().time() - start < 60)
+        game.script.runFrames(1);
     ASSERT_TRUE(gm.isLevelWin) << "still fighting after 60 s: " << registry.players.size()
                                << " players, " << registry.enemies.size() << " enemies";
     bool won = gm.levelWinPanel->activeSelf();
@@ -58,13 +59,13 @@ TEST_P(BattleScene, EveryBattleEndsWithOneSideWipedOut) {
     EXPECT_TRUE(registry.players.empty() || won);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, BattleScene,
-    ::testing::Values(BattleCase{1, {1, 1, 1}, 1}, BattleCase{1, {1, 1, 1}, 7},
-                      BattleCase{5, {2, 2, 3}, 1}, BattleCase{6, {1, 1, 1}, 3},
-                      BattleCase{10, std::vector<int>(15, 1), 1},
-                      BattleCase{20, std::vector<int>(15, 2), 5},
-                      BattleCase{20, {5, 5, 5, 5, 5, 5, 5}, 2}, BattleCase{13, {12, 1}, 4}));
+INSTANTIATE_TEST_SUITE_P(Boards, BattleScene,
+                         ::testing::Values(BattleCase{1, {1, 1, 1}, 1}, BattleCase{1, {1, 1, 1}, 7},
+                                           BattleCase{5, {2, 2, 3}, 1}, BattleCase{6, {1, 1, 1}, 3},
+                                           BattleCase{10, std::vector<int>(15, 1), 1},
+                                           BattleCase{20, std::vector<int>(15, 2), 5},
+                                           BattleCase{20, {5, 5, 5, 5, 5, 5, 5}, 2},
+                                           BattleCase{13, {12, 1}, 4}));
 
 // Every place a fighter starts from, board tile or enemy post, lies on the
 // one navigation mesh, at its one height.
@@ -74,9 +75,11 @@ TEST(BattleArena, EveryStartingPlaceIsOnTheFlatNavigationMesh) {
     ASSERT_TRUE(Navigation::hasNavMesh(game.engine));
     GameManager& gm = *GameManager::instance;
     std::vector<glm::vec3> places;
-    for (auto& tile : gm.floor) places.push_back(tile->transform().position());
+    for (auto& tile : gm.floor)
+        places.push_back(tile->transform().position());
     for (auto& layout : gm.levels)
-        for (Transform* enemy : layout->transform().children()) places.push_back(enemy->position());
+        for (Transform* enemy : layout->transform().children())
+            places.push_back(enemy->position());
     std::optional<float> height;
     for (glm::vec3 p : places) {
         auto on = Navigation::samplePosition(game.engine, p, 1.0f);

@@ -1,5 +1,4 @@
 #include "BattleScene.h"
-
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "game/GameManager.h"
@@ -32,7 +31,8 @@ struct LevelMultiplier : ::testing::Test {
     // Runs frames until `done`; false if it has not within `seconds`.
     bool runUntil(const std::function<bool()>& done, double seconds) {
         double end = now() + seconds;
-        while (!done() && now() < end) game.script.runFrames(1);
+        while (!done() && now() < end)
+            game.script.runFrames(1);
         return done();
     }
 };

@@ -1,5 +1,4 @@
 #include "BattleFixture.h"
-
 #include "engine/Slider.h"
 
 using namespace gyrix;
