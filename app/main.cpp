@@ -2,6 +2,7 @@
 #include "app/WindowLoop.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Vibrator.h"
 #include "render/AudioDeviceSdl.h"
 #include "render/FrameStats.h"
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     WindowOptions windowOptions;
     std::string screenshot;
     bool stats = false;
-    cli.add_flag("--headless", options.headless, "run without a window, driven by a control script");
+    cli.add_flag("--headless", options.headless,
+                 "run without a window, driven by a control script");
     cli.add_option("--script", options.script,
                    "control script file (headless default: standard input; in the window it "
                    "runs first, then play goes on)");
@@ -49,8 +51,15 @@ int main(int argc, char** argv) {
         std::cerr << "gyrix: --screenshot draws the window's frame; it cannot go with --headless\n";
         return 1;
     }
+    if (!screenshot.empty() && options.script.empty()) {
+        std::cerr
+            << "gyrix: --screenshot needs a --script to run the frames it shows the last of\n";
+        return 1;
+    }
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    // A picture to keep gets smooth edges even where that is slow.
+    if (!screenshot.empty()) windowOptions.smoothing = WindowOptions::Smoothing::Always;
     if (!options.headless) {
         std::string error;
         window = Window::open(windowOptions, error);
@@ -76,6 +85,9 @@ int main(int argc, char** argv) {
     }
     App app(options, std::cout);
     if (window) {
+        // The scene starts knowing the screen it will be drawn on.
+        glm::ivec2 size = window->drawableSize();
+        Screen::of(app.engine()).setSize(size.x, size.y);
         Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
         Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
     }

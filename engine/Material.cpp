@@ -8,7 +8,12 @@
 namespace gyrix {
 
 const Material* MaterialLibrary::find(Engine& engine, std::string_view name) {
-    for (MaterialLibrary* library : engine.findObjectsOfType<MaterialLibrary>()) {
+    return find(engine.findObjectsOfType<MaterialLibrary>(), name);
+}
+
+const Material* MaterialLibrary::find(const std::vector<MaterialLibrary*>& libraries,
+                                      std::string_view name) {
+    for (MaterialLibrary* library : libraries) {
         auto it = library->materials.find(name);
         if (it != library->materials.end()) return &it->second;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gyrix {
 
@@ -26,8 +27,11 @@ class MaterialLibrary final : public Component {
 public:
     std::map<std::string, Material, std::less<>> materials;
 
-    // The material of that name in any live library, or null.
+    // The material of that name in any active library, or null.
     static const Material* find(Engine& engine, std::string_view name);
+    // The same among libraries already found (a renderer looks up many names a frame).
+    static const Material* find(const std::vector<MaterialLibrary*>& libraries,
+                                std::string_view name);
 
     void load(FieldReader& f) override;
 };

@@ -40,8 +40,9 @@ ScreenRect RectTransform::screenRect() const {
     ScreenRect parent = parentRect();
     glm::vec2 low = parent.pointAt(anchorMin);
     glm::vec2 high = parent.pointAt(anchorMax);
-    glm::vec2 size = high - low + sizeDelta;
-    glm::vec2 pivotAt = low + (high - low) * pivot + anchoredPosition();
+    float scale = Screen::of(engine()).uiScale();
+    glm::vec2 size = high - low + sizeDelta * scale;
+    glm::vec2 pivotAt = low + (high - low) * pivot + anchoredPosition() * scale;
     glm::vec2 min = pivotAt - size * pivot;
     return {min, min + size};
 }

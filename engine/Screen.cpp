@@ -1,5 +1,7 @@
 #include "engine/Screen.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 
 namespace gyrix {
@@ -13,6 +15,10 @@ bool Screen::setSize(int width, int height) {
     width_ = width;
     height_ = height;
     return true;
+}
+
+float Screen::uiScale() const {
+    return std::min(float(width_) / headlessWidth, float(height_) / headlessHeight);
 }
 
 } // namespace gyrix

@@ -23,6 +23,10 @@ public:
     glm::vec2 size() const { return {float(width_), float(height_)}; }
     // False, and nothing changes, unless both are positive.
     bool setSize(int width, int height);
+    // Interface sizes and offsets are given for the portrait phone screen
+    // (headlessWidth x headlessHeight); this scales them so the whole layout
+    // fits any other screen, portrait or landscape. 1 on the phone size.
+    float uiScale() const;
 
 private:
     int width_ = headlessWidth;

@@ -59,25 +59,29 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 }
 
 void main() {
-    // Derivatives are taken outside branches, where every pixel of a quad agrees.
+    // Only the signed distance needs a derivative, and it is taken where every
+    // pixel of a quad agrees; the atlas has no mipmaps, so its lookup needs none.
     int kind = int(vExtra.x + 0.5);
     vec2 extent = vShape.xy;
-    float dBox = box(vLocal, extent, vShape.z);
-    float dTriangle =
-        triangle(vLocal, vec2(-extent.x, -extent.y), vec2(extent.x, 0.0), vec2(-extent.x, extent.y));
-    float d = kind == 2 ? dTriangle : dBox;
-    if (vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
+    float d;
+    if (kind == 2)
+        d = triangle(vLocal, -extent, vec2(extent.x, 0.0), vec2(-extent.x, extent.y));
+    else if (kind == 3)
+        d = box(vLocal, extent - vShape.w, vShape.z);
+    else
+        d = box(vLocal, extent, vShape.z);
+    if (kind != 3 && vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
     float edge = fwidth(d);
     float clipD = vLocal.x - vExtra.y;
     float clipEdge = fwidth(clipD);
-    float glyph = texture(uAtlas, vExtra.zw).r;
 
-    float alpha = clamp(0.5 - d / max(edge, 1e-5), 0.0, 1.0);
-    if (kind == 1) alpha = glyph;
-    if (kind == 3) {
-        float soft = box(vLocal, extent - vShape.w, vShape.z);
-        alpha = 1.0 - smoothstep(-vShape.w, vShape.w, soft);
-    }
+    float alpha;
+    if (kind == 1)
+        alpha = textureLod(uAtlas, vExtra.zw, 0.0).r;
+    else if (kind == 3)
+        alpha = 1.0 - smoothstep(-vShape.w, vShape.w, d);
+    else
+        alpha = clamp(0.5 - d / max(edge, 1e-5), 0.0, 1.0);
     alpha *= clamp(0.5 - clipD / max(clipEdge, 1e-5), 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
     if (fragColor.a <= 0.0) discard;
@@ -183,11 +187,10 @@ void Canvas::shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm:
 
 void Canvas::rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius, float fill) {
     glm::vec2 half = (max - min) * 0.5f;
-    radius = std::min(radius, std::min(half.x, half.y));
-    float clipX = -half.x + 2 * half.x * fill;
     if (fill <= 0) return;
-    shape((min + max) * 0.5f, half, {1, 0}, color, {half, radius, 0}, Box,
-          fill >= 1 ? noClip : clipX);
+    radius = std::min(radius, std::min(half.x, half.y));
+    float clipX = fill >= 1 ? noClip : -half.x + 2 * half.x * fill;
+    shape((min + max) * 0.5f, half, {1, 0}, color, {half, radius, 0}, Box, clipX);
 }
 
 void Canvas::rect(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction, const glm::vec4& color,

@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/TouchInput.h"
@@ -29,10 +30,13 @@ float luminance(const glm::vec4& c) {
     return glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
 }
 
-// Corner rounding that suits a rectangle's size: soft on small controls,
-// barely there on screen-wide panels.
-float cornerRadius(const ScreenRect& r) {
-    return std::min(14.0f, 0.3f * std::min(r.size().x, r.size().y));
+// Corner rounding that suits a rectangle's size; none for one that meets the
+// screen's edge (a bar along the top, a backdrop), whose corners would show
+// the world through.
+float cornerRadius(const ScreenRect& r, glm::vec2 screen) {
+    bool atEdge = r.min.x <= 0.5f || r.min.y <= 0.5f || r.max.x >= screen.x - 0.5f ||
+                  r.max.y >= screen.y - 0.5f;
+    return atEdge ? 0.0f : std::min(14.0f, 0.3f * std::min(r.size().x, r.size().y));
 }
 
 glm::vec2 alignmentFraction(Text::Alignment a) { // x: 0 left .. 1 right; y: 0 bottom .. 1 top
@@ -49,11 +53,13 @@ void InterfaceRenderer::draw(Engine& engine, Canvas& canvas, const PointerState&
             if (auto* rect = b->gameObject().getComponent<RectTransform>();
                 rect && rect->screenRect().contains(pointer.position))
                 pressed = b;
+    glm::vec2 screen = Screen::of(engine).size();
     for (RectTransform* rect : RectTransform::drawOrder(engine))
-        drawWidget(canvas, *rect, pressed);
+        drawWidget(canvas, *rect, pressed, screen);
 }
 
-void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed) {
+void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed,
+                                   glm::vec2 screen) {
     GameObject& object = rect.gameObject();
     if (!object.activeInHierarchy()) return;
     ScreenRect r = rect.screenRect();
@@ -73,7 +79,7 @@ void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Bu
     if (auto* image = object.getComponent<Image>(); image && image->isActiveAndEnabled()) {
         glm::vec2 min = r.min + shift, max = r.max + shift;
         if (image->picture.empty()) {
-            float radius = cornerRadius(r);
+            float radius = cornerRadius(r, screen);
             glm::vec4 color = style(image->color);
             if (isButton) {
                 // Raised: a shadow below, a darker lip and a gleam across the top.
@@ -93,7 +99,8 @@ void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Bu
             if (reportedPictures_.insert(image->picture).second)
                 Log::get().error("render: no picture is called '" + image->picture + "' (image '" +
                                  object.name + "'); drawn as a plain panel");
-            canvas.rect(min, max, style(image->color), cornerRadius(r), image->fillAmount());
+            canvas.rect(min, max, style(image->color), cornerRadius(r, screen),
+                        image->fillAmount());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "render/Canvas.h"
 #include "render/Font.h"
 #include "render/PicturePainter.h"
+#include "render/PointerState.h"
 
 #include <glm/glm.hpp>
 #include <set>
@@ -13,14 +14,6 @@ namespace gyrix {
 class Button;
 class Engine;
 class RectTransform;
-
-// Where the pointer is, as the platform layer saw it: a button under a held
-// pointer that began on it is drawn pressed.
-struct PointerState {
-    bool held = false;
-    glm::vec2 pressedAt{0.0f}; // screen pixels, origin bottom-left
-    glm::vec2 position{0.0f};
-};
 
 // Draws the screen-space widgets over the world, back to front in their draw
 // order: images (a plain rounded panel of their colour, or the picture they
@@ -39,7 +32,7 @@ public:
     static constexpr int smallestText = 12;
 
 private:
-    void drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed);
+    void drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed, glm::vec2 screen);
 
     Font& regular_;
     Font& bold_;

@@ -52,20 +52,36 @@ void revolve(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments)
 
 } // namespace
 
-void Mesh::addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+namespace {
+
+// Whether corners a, b, c turn the wrong way for the outward normals they carry.
+bool turnsInward(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
     glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-    bool flip = glm::dot(face, a.normal + b.normal + c.normal) < 0;
+    return glm::dot(face, a.normal + b.normal + c.normal) < 0;
+}
+
+} // namespace
+
+void Mesh::addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+    bool flip = turnsInward(a, b, c);
     auto base = uint32_t(vertices.size());
-    vertices.push_back(a);
-    vertices.push_back(flip ? c : b);
-    vertices.push_back(flip ? b : c);
+    vertices.insert(vertices.end(), {a, flip ? c : b, flip ? b : c});
     indices.insert(indices.end(), {base, base + 1, base + 2});
 }
 
 void Mesh::addQuad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c,
                    const MeshVertex& d) {
-    addTriangle(a, b, c);
-    addTriangle(a, c, d);
+    // Four corners shared by the two triangles; a quad whose first half is
+    // degenerate (at a pole or a tip) takes its turn from the second.
+    bool flip = glm::length(glm::cross(b.position - a.position, c.position - a.position)) > 1e-9f
+                    ? turnsInward(a, b, c)
+                    : turnsInward(a, c, d);
+    auto base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c, d});
+    if (flip)
+        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    else
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 std::optional<Mesh> Mesh::builtIn(std::string_view name) {
@@ -145,7 +161,8 @@ Mesh Mesh::top(int segments) {
                                       {0.07f, 0.46f, metal},
                                       {0.05f, 0.5f, metal},
                                       {0.0f, 0.5f, metal}};
-    for (ProfilePoint& p : profile) p.y *= 0.8f;
+    for (ProfilePoint& p : profile)
+        p.y *= 0.8f;
     Mesh mesh;
     revolve(mesh, profile, segments);
     return mesh;

@@ -39,7 +39,7 @@ struct Mesh {
     // A spinning top, axis along y, 1 across and 0.8 tall: a metal tip at
     // y = -0.4, a cone body widening to a rim of radius 0.5 and a striped
     // crown with a short handle ending at y = 0.4. The stripes show it turning.
-    static Mesh top(int segments = 48);
+    static Mesh top(int segments = 36);
 };
 
 } // namespace gyrix

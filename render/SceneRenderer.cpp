@@ -109,6 +109,14 @@ float hash(int index, int channel) {
     return float(x & 0xFFFFFF) / float(0xFFFFFF);
 }
 
+// A card's plane at a world point, turned square to the camera: x to the
+// viewer's right, y up the screen.
+glm::mat4 facingCamera(const Camera& camera, const glm::vec3& at) {
+    const Transform& eye = camera.transform();
+    return {glm::vec4(eye.right(), 0), glm::vec4(eye.up(), 0), glm::vec4(-eye.forward(), 0),
+            glm::vec4(at, 1)};
+}
+
 bool isWorldWidget(const Component& c) {
     return c.isActiveAndEnabled() && !c.gameObject().getComponent<RectTransform>();
 }
@@ -192,6 +200,10 @@ void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec
     canvas.flush();
 }
 
+void SceneRenderer::reportOnce(const std::string& what, const std::string& problem) {
+    if (reported_.insert(what).second) Log::get().error(problem);
+}
+
 void SceneRenderer::drawSky() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -210,19 +222,27 @@ void SceneRenderer::drawMeshes(Engine& engine, const Camera& camera) {
         float depth; // along the view, for drawing see-through ones back to front
     };
     std::vector<Item> opaque, clear;
+    std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
         auto mesh = meshes_.find(r->mesh);
-        if (mesh == meshes_.end()) continue; // the scene loader accepts only known shapes
+        if (mesh == meshes_.end()) {
+            reportOnce(
+                "shape " + r->mesh,
+                "render: '" + r->gameObject().name + "' asks for the shape '" + r->mesh +
+                    "', which is none of box, cylinder, sphere, top, plane; it is not drawn");
+            continue;
+        }
         glm::vec4 color = r->color;
         float emission = r->emission;
         if (!r->material.empty()) {
-            if (const Material* m = MaterialLibrary::find(engine, r->material)) {
+            if (const Material* m = MaterialLibrary::find(libraries, r->material)) {
                 color = m->color;
                 emission = m->emission;
-            } else if (reportedMaterials_.insert(r->material).second) {
-                Log::get().error("render: no MaterialLibrary holds the material '" + r->material +
-                                 "' of '" + r->gameObject().name + "'; it is drawn in its colour");
+            } else {
+                reportOnce("material " + r->material,
+                           "render: no MaterialLibrary holds the material '" + r->material +
+                               "' of '" + r->gameObject().name + "'; it is drawn in its colour");
             }
         }
         float depth = toView(camera, r->transform().position()).z;
@@ -313,16 +333,10 @@ void SceneRenderer::drawWorldImages(Engine& engine, Canvas& canvas, const Camera
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    glm::vec3 cameraRight = camera.transform().right();
     for (const Item& item : items) {
         const Transform& t = item.image->transform();
         glm::vec2 half = glm::abs(glm::vec2(t.lossyScale())) * 0.5f;
-        glm::mat4 model =
-            glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-        // Seen from behind, the card's +x runs to the viewer's left; mirror it
-        // so a fill still grows from the left as the viewer sees it.
-        if (glm::dot(t.right(), cameraRight) < 0) model = glm::scale(model, {-1, 1, 1});
-        canvas.setModel(model);
+        canvas.setModel(facingCamera(camera, t.position()));
         canvas.rect(-half, half, item.image->color, std::min(half.x, half.y),
                     item.image->fillAmount());
     }
@@ -330,9 +344,6 @@ void SceneRenderer::drawWorldImages(Engine& engine, Canvas& canvas, const Camera
 }
 
 void SceneRenderer::drawParticles(Engine& engine, Canvas& canvas, const Camera& camera) {
-    const Transform& eye = camera.transform();
-    glm::mat4 facing(glm::vec4(eye.right(), 0), glm::vec4(eye.up(), 0),
-                     glm::vec4(-eye.forward(), 0), glm::vec4(0, 0, 0, 1));
     constexpr float tau = 2 * std::numbers::pi_v<float>;
     for (ParticleEffect* effect : engine.findObjectsOfType<ParticleEffect>()) {
         if (!effect->isActiveAndEnabled()) continue;
@@ -350,8 +361,7 @@ void SceneRenderer::drawParticles(Engine& engine, Canvas& canvas, const Camera& 
             float speed = effect->speed * (0.5f + 0.5f * hash(i, 2));
             glm::vec3 at =
                 origin + dir * speed * age + glm::vec3(0, -0.5f * effect->gravity * age * age, 0);
-            facing[3] = glm::vec4(at, 1);
-            canvas.setModel(facing);
+            canvas.setModel(facingCamera(camera, at));
             canvas.soft({-radius * 2, -radius * 2}, {radius * 2, radius * 2},
                         {glm::vec3(color), color.a * 0.35f}, radius * 2, radius);
             canvas.circle({0, 0}, radius, color);

@@ -22,10 +22,11 @@ class Engine;
 // no RectTransform: health bars) and ParticleEffect bursts; then, facing the
 // screen, the texts placed in the world (score pop-ups).
 //
-// A world image is a 1 x 1 metre card in its object's x-y plane, centred on
-// it and sized by its scale, seen from either side; a partial fill grows from
-// the end on the viewer's left. A world text sits centred on its object's
-// position, at its font size in pixels.
+// A world image is a card square to the camera, so it reads from any view:
+// centred on its object, 1 x 1 metre at scale 1 (x across, y up), a partial
+// fill growing from the viewer's left. Only its position and scale count,
+// not its rotation. A world text sits centred on its object's position, at
+// its font size in pixels.
 class SceneRenderer {
 public:
     // Null, with the driver's complaint in `error`, when a shader fails.
@@ -45,6 +46,9 @@ private:
     };
 
     SceneRenderer() = default;
+    // Scene problems show every frame; the log hears of each (a shape or
+    // material name) once, naming the first object that has it.
+    void reportOnce(const std::string& what, const std::string& problem);
     void drawSky();
     void drawMeshes(Engine& engine, const Camera& camera);
     void drawShadows(Engine& engine, Canvas& canvas);
@@ -57,7 +61,7 @@ private:
     std::map<std::string, GpuMesh, std::less<>> meshes_;
     GLuint skyVao_ = 0;
     glm::mat4 viewProjection_{1.0f};
-    std::set<std::string, std::less<>> reportedMaterials_; // unknown names, logged once each
+    std::set<std::string> reported_; // what reportOnce has logged
 };
 
 } // namespace gyrix

@@ -5,6 +5,7 @@
 #include "engine/TouchInput.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 namespace gyrix {
 
@@ -17,45 +18,79 @@ std::string sdlError(const std::string& what) {
 } // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    const char* noDisplay = "no display to open a window on";
+    // Said before SDL goes probing, which has the display libraries print
+    // complaints of their own.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = std::string(noDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = sdlError("no display to open a window on");
+        error = sdlError(noDisplay);
+        return nullptr;
+    }
+    // Without a display SDL falls back to drawing where no one sees it; that
+    // is only wanted when asked for by name (SDL_VIDEODRIVER=offscreen).
+    std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = std::string(noDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Smoothed edges where the display offers them; plain ones where not.
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-        if (w->window_) break;
-    }
-    if (!w->window_) {
-        error = sdlError("cannot open a window");
+    if (!w->create(options, 4, error) && !w->create(options, 0, error)) return nullptr;
+    std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool software = renderer.find("llvmpipe") != std::string::npos ||
+                    renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("Software") != std::string::npos;
+    if (software && options.smoothing == WindowOptions::Smoothing::OnGpu && w->samples_ > 0 &&
+        !w->create(options, 0, error))
         return nullptr;
-    }
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) {
-        error = sdlError("the display offers no OpenGL 3.3 core context");
-        return nullptr;
-    }
     // Adaptive sync first, then plain vsync; without either, frames run free.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     return w;
 }
 
+bool Window::create(const WindowOptions& options, int samples, std::string& error) {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    // Hidden until the first frame is drawn: nothing blank flashes up, nor
+    // the window made only to learn what the driver is.
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) {
+        error = sdlError("cannot open a window");
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = sdlError("the display offers no OpenGL 3.3 core context");
+        return false;
+    }
+    samples_ = samples;
+    return true;
+}
+
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The display connection stays open until the process ends: closing it
+    // unloads the OpenGL driver, and what the driver still holds would then
+    // read as leaks that no one can name.
 }
 
 glm::ivec2 Window::drawableSize() const {
@@ -126,6 +161,10 @@ bool Window::synced() const {
 
 void Window::present() {
     SDL_GL_SwapWindow(window_);
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
 }
 
 } // namespace gyrix

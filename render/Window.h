@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/InterfaceRenderer.h"
+#include "render/PointerState.h"
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -18,6 +18,10 @@ struct WindowOptions {
     int height = 720; // pixels, > 0
     bool fullscreen = false;
     bool vsync = true;
+    // Multisampled edges cost a software renderer more than all else it
+    // draws, so by default only a GPU gets them; a screenshot may insist.
+    enum class Smoothing { OnGpu, Always };
+    Smoothing smoothing = Smoothing::OnGpu;
 };
 
 // The desktop platform layer: an SDL2 window with an OpenGL 3.3 core context
@@ -36,7 +40,7 @@ public:
 
     void processEvents(Engine& engine);
     bool closeRequested() const { return closeRequested_; }
-    void present();
+    void present(); // the first one also shows the window
     // Whether present() waits for the display's refresh.
     bool synced() const;
 
@@ -45,11 +49,15 @@ public:
 
 private:
     Window() = default;
+    // The window and its context with edges smoothed by that many samples (0: none).
+    bool create(const WindowOptions& options, int samples, std::string& error);
     glm::vec2 toScreen(int x, int y) const; // window coordinates to screen pixels
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr; // SDL_GLContext
     bool closeRequested_ = false;
+    bool shown_ = false;
+    int samples_ = 0; // per pixel, of the window as made
     PointerState pointer_;
 };
 

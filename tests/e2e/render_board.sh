@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 command -v xvfb-run >/dev/null || { echo "render board: xvfb-run is missing (tools/setup.sh installs it)"; exit 1; }
 export LIBGL_ALWAYS_SOFTWARE=1
+export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
 
 printf 'advance 1\nstate\n' > "$work/board.gyrix"
 for size in 720x1280 1280x720; do

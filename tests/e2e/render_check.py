@@ -276,8 +276,23 @@ def battle(png, width, height, scenes, state_file):
     print(f"render check: {png}: mid-battle, {units} fighting units where the physics put them")
 
 
+def point(scenes, width, height, path):
+    """Prints the window pixel (x y, from the top left) of an object's top face."""
+    scene = Scene(Path(scenes) / "main.json", Path(scenes) / "main_battle.json")
+    entry = scene.objects[path]
+    x, y, z = entry["position"]
+    height_of = entry["json"].get("scale", [1, 1, 1])[1]
+    p = scene.to_screen([x, y + 0.5 * height_of, z], width, height)
+    print(f"{round(p[0])} {round(p[1])}")
+
+
 if __name__ == "__main__":
-    commands = {"board": board, "battle": battle}
-    if len(sys.argv) != 7 or sys.argv[1] not in commands:
-        sys.exit("usage: render_check.py board|battle PNG WIDTH HEIGHT SCENE_DIR STATE_FILE")
-    commands[sys.argv[1]](sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6])
+    usage = ("usage: render_check.py board|battle PNG WIDTH HEIGHT SCENE_DIR STATE_FILE\n"
+             "       render_check.py point SCENE_DIR WIDTH HEIGHT OBJECT_PATH")
+    if len(sys.argv) == 6 and sys.argv[1] == "point":
+        point(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5])
+    elif len(sys.argv) == 7 and sys.argv[1] in ("board", "battle"):
+        {"board": board, "battle": battle}[sys.argv[1]](
+            sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6])
+    else:
+        sys.exit(usage)

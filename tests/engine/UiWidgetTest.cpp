@@ -68,19 +68,24 @@ TEST_F(Widgets, AnchoredRectsFollowPortraitAndLandscapeScreens) {
     RectTransform& badge = widget("badge", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {64, 64}, &panel);
     RectTransform& bar = widget("bar", {1, 0.5f}, {1, 1}, {1, 0.5f}, {0, 0}, {10, 0}, &panel);
 
+    // Sizes and offsets are for the portrait phone screen and shrink with the
+    // screen's interface scale elsewhere (0.5625 in landscape), so the layout fits.
     struct Case {
         int width, height;
-        glm::vec2 panelMax, buttonMin, badgeMin, barMin;
+        float scale;
+        glm::vec2 panelMin, panelMax, buttonMin, badgeMin, barMin;
     } cases[] = {
-        {720, 1280, {700, 1260}, {260, 60}, {636, 1196}, {690, 640}},
-        {1280, 720, {1260, 700}, {540, 60}, {1196, 636}, {1250, 360}},
+        {720, 1280, 1.0f, {20, 20}, {700, 1260}, {260, 60}, {636, 1196}, {690, 640}},
+        {1280, 720, 0.5625f, {11.25f, 11.25f}, {1268.75f, 708.75f}, {583.75f, 33.75f},
+         {1232.75f, 672.75f}, {1263.125f, 360}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
         ASSERT_TRUE(Screen::of(engine).setSize(k.width, k.height));
-        expectRect(panel.screenRect(), {20, 20}, k.panelMax);
-        expectRect(button.screenRect(), k.buttonMin, k.buttonMin + glm::vec2(200, 80));
-        expectRect(badge.screenRect(), k.badgeMin, k.badgeMin + glm::vec2(64, 64));
+        EXPECT_FLOAT_EQ(Screen::of(engine).uiScale(), k.scale);
+        expectRect(panel.screenRect(), k.panelMin, k.panelMax);
+        expectRect(button.screenRect(), k.buttonMin, k.buttonMin + glm::vec2(200, 80) * k.scale);
+        expectRect(badge.screenRect(), k.badgeMin, k.badgeMin + glm::vec2(64, 64) * k.scale);
         expectRect(bar.screenRect(), k.barMin, {k.panelMax.x, k.panelMax.y});
     }
 }
