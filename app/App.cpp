@@ -67,6 +67,8 @@ bool App::start() {
     return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene);
 }
 
-int App::runScript(std::istream& in, std::ostream& err) { return script_->run(in, err); }
+int App::runScript(std::istream& in, std::ostream& err) {
+    return script_->run(in, err);
+}
 
 } // namespace gyrix

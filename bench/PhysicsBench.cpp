@@ -60,7 +60,8 @@ struct Battle {
                 GameObject& wall = b.create("rim", &floor.transform());
                 bool alongX = i < 2;
                 float side = (i % 2) ? kHalf : -kHalf;
-                wall.transform().localPosition = alongX ? glm::vec3(0, 1, side) : glm::vec3(side, 1, 0);
+                wall.transform().localPosition =
+                    alongX ? glm::vec3(0, 1, side) : glm::vec3(side, 1, 0);
                 wall.addComponent<BoxCollider>().size =
                     alongX ? glm::vec3(2 * kHalf, 2, 0.5f) : glm::vec3(0.5f, 2, 2 * kHalf);
             }
@@ -68,7 +69,8 @@ struct Battle {
         engine.scenes().loadScene("Arena");
         for (int i = 0; i < kUnits; ++i) {
             GameObject& u = engine.createObject("unit");
-            u.transform().setPosition({float(i % 10) * 2.6f - 11.7f, 0.55f, float(i / 10) * 5.0f - 10.0f});
+            u.transform().setPosition(
+                {float(i % 10) * 2.6f - 11.7f, 0.55f, float(i / 10) * 5.0f - 10.0f});
             auto& c = u.addComponent<CylinderCollider>();
             c.radius = 0.5f;
             c.height = 1.0f;
@@ -83,7 +85,8 @@ struct Battle {
             units.push_back(&u);
         }
         retarget();
-        for (int i = 0; i < 100; ++i) frame(); // two seconds: contacts have formed
+        for (int i = 0; i < 100; ++i)
+            frame(); // two seconds: contacts have formed
     }
 
     void retarget() {
@@ -91,13 +94,14 @@ struct Battle {
             size_t j = size_t(rng.next() * float(units.size() - 1));
             if (j >= i) ++j;
             if (j >= units.size()) j = 0;
-            units[i]->getComponent<NavMeshAgent>()->SetDestination(units[j]->transform().position());
+            units[i]->getComponent<NavMeshAgent>()->SetDestination(
+                units[j]->transform().position());
         }
     }
 
     void frame() {
         if (++frames % 15 == 0) retarget(); // every 0.3 s, as the battle's registry does
-        for (GameObject* u : units) { // the tops keep spinning, the agents re-enabled
+        for (GameObject* u : units) {       // the tops keep spinning, the agents re-enabled
             auto* rb = u->getComponent<Rigidbody>();
             glm::vec3 w = rb->angularVelocity();
             if (w.y < 20) rb->setAngularVelocity({w.x, 25, w.z});
@@ -132,7 +136,8 @@ void BM_StepAndCrowd(benchmark::State& state) {
     state.counters["steps_per_frame"] =
         double(Physics::stepCount(battle.engine) - steps) / double(state.iterations());
     int onMesh = 0;
-    for (GameObject* u : battle.units) onMesh += u->getComponent<NavMeshAgent>()->isOnNavMesh();
+    for (GameObject* u : battle.units)
+        onMesh += u->getComponent<NavMeshAgent>()->isOnNavMesh();
     state.counters["agents_on_mesh"] = onMesh;
     report(state, us);
 }
@@ -156,9 +161,11 @@ void BM_RayBatch(benchmark::State& state) {
         auto t0 = Clock::now();
         hits = 0;
         if (batchCall)
-            for (const auto& h : Physics::raycastBatch(battle.engine, rays, 100.0f)) hits += h.has_value();
+            for (const auto& h : Physics::raycastBatch(battle.engine, rays, 100.0f))
+                hits += h.has_value();
         else
-            for (const Ray& r : rays) hits += Physics::raycast(battle.engine, r, 100.0f).has_value();
+            for (const Ray& r : rays)
+                hits += Physics::raycast(battle.engine, r, 100.0f).has_value();
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         benchmark::DoNotOptimize(hits);
     }

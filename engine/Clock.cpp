@@ -7,7 +7,9 @@ namespace gyrix {
 
 using namespace std::chrono;
 
-UtcTime SystemClock::utcNow() const { return time_point_cast<milliseconds>(system_clock::now()); }
+UtcTime SystemClock::utcNow() const {
+    return time_point_cast<milliseconds>(system_clock::now());
+}
 
 minutes SystemClock::localOffset() const {
     std::time_t now = std::time(nullptr);

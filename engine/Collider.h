@@ -23,8 +23,8 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;  // reports entries, never pushes
-    glm::vec3 center{0.0f};  // local offset of the shape from the object's origin, metres
+    bool isTrigger = false; // reports entries, never pushes
+    glm::vec3 center{0.0f}; // local offset of the shape from the object's origin, metres
 
     // The Rigidbody of this object, or null (a static collider).
     Rigidbody* attachedRigidbody() const;
@@ -41,8 +41,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;          // set while the collider is in the world
-    std::unique_ptr<ColliderBody> body_;     // the world's internal state for this collider
+    PhysicsWorld* world_ = nullptr;      // set while the collider is in the world
+    std::unique_ptr<ColliderBody> body_; // the world's internal state for this collider
 };
 
 // A box, axis-aligned in the object's local frame.

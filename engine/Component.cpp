@@ -7,9 +7,13 @@
 
 namespace gyrix {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -21,9 +25,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return engine().startRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { engine().stopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    engine().stopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { engine().stopRoutines(*this); }
+void Component::StopAllRoutines() {
+    engine().stopRoutines(*this);
+}
 
 namespace {
 
@@ -65,7 +73,9 @@ void Component::CancelInvoke(std::string_view operation) {
     if (!operation.empty()) engine().stopRoutines(*this, operation);
 }
 
-void Component::CancelInvoke() { engine().stopInvokes(*this); }
+void Component::CancelInvoke() {
+    engine().stopInvokes(*this);
+}
 
 bool Component::IsInvoking(std::string_view operation) const {
     return engine().hasInvoke(*this, operation);

@@ -108,7 +108,9 @@ private:
 #define GYRIX_COMPONENT(Type)                                                                      \
 public:                                                                                            \
     static constexpr std::string_view TypeName = #Type;                                            \
-    std::string_view typeName() const override { return TypeName; }                                \
+    std::string_view typeName() const override {                                                   \
+        return TypeName;                                                                           \
+    }                                                                                              \
     std::unique_ptr<::gyrix::Component> clone() const override {                                   \
         return std::make_unique<Type>(*this);                                                      \
     }

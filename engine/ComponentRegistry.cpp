@@ -7,7 +7,9 @@ ComponentRegistry& ComponentRegistry::get() {
     return registry;
 }
 
-bool ComponentRegistry::hasType(std::string_view type) const { return entries_.contains(type); }
+bool ComponentRegistry::hasType(std::string_view type) const {
+    return entries_.contains(type);
+}
 
 std::unique_ptr<Component> ComponentRegistry::make(std::string_view type) const {
     auto it = entries_.find(type);
@@ -26,7 +28,8 @@ std::vector<std::string> ComponentRegistry::operationNames(std::string_view type
     std::vector<std::string> names;
     auto it = entries_.find(type);
     if (it != entries_.end())
-        for (auto& [name, op] : it->second.operations) names.push_back(name);
+        for (auto& [name, op] : it->second.operations)
+            names.push_back(name);
     return names;
 }
 

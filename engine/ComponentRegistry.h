@@ -51,7 +51,6 @@ public:
     const Operation* operation(std::string_view type, std::string_view name) const;
     std::vector<std::string> operationNames(std::string_view type) const;
 
-
 private:
     std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> split(std::string_view line) {
     std::vector<std::string> words;
     std::istringstream in{std::string(line)};
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -70,8 +71,7 @@ ControlScript::ControlScript(Engine& engine, std::ostream& out) : engine_(engine
     addCommand("pref", [this](const auto& args) {
         if (auto e = expectArgs(args, 2, "pref KEY VALUE"); !e.empty()) return e;
         int value = 0;
-        if (!parseNumber(args[1], value))
-            return "pref: '" + args[1] + "' is not a 32-bit integer";
+        if (!parseNumber(args[1], value)) return "pref: '" + args[1] + "' is not a 32-bit integer";
         engine_.store().setInt(args[0], value);
         return std::string();
     });
@@ -108,7 +108,8 @@ void ControlScript::addStateContributor(StateContributor contributor) {
 }
 
 void ControlScript::runFrames(long count) {
-    for (long i = 0; i < count && !engine_.app().quitRequested(); ++i) engine_.frame(kFrameSeconds);
+    for (long i = 0; i < count && !engine_.app().quitRequested(); ++i)
+        engine_.frame(kFrameSeconds);
 }
 
 nlohmann::json ControlScript::state() const {
@@ -116,13 +117,15 @@ nlohmann::json ControlScript::state() const {
     s["scene"] = engine_.scenes().activeSceneName();
     s["frame"] = engine_.time().frameCount();
     s["time"] = engine_.time().time();
-    for (auto& c : contributors_) c(s);
+    for (auto& c : contributors_)
+        c(s);
     return s;
 }
 
 nlohmann::json ControlScript::prefs() const {
     nlohmann::json p = nlohmann::json::object();
-    for (auto& [key, value] : engine_.store().all()) p[key] = value;
+    for (auto& [key, value] : engine_.store().all())
+        p[key] = value;
     return p;
 }
 

@@ -16,7 +16,9 @@ namespace {
 // An axis counts as upright within about 1.5 degrees.
 constexpr btScalar UprightCos = btScalar(0.99966);
 
-bool upright(const btTransform& t) { return t.getBasis().getColumn(1).y() > UprightCos; }
+bool upright(const btTransform& t) {
+    return t.getBasis().getColumn(1).y() > UprightCos;
+}
 
 // What the closed form decided.
 enum class Outcome { Fallback, Separate, Touch };
@@ -37,8 +39,9 @@ struct Points {
 
 // Two upright cylinders side by side. A stack (caps touching) is left to the
 // general test.
-Outcome cylinderCylinder(const btCylinderShape& s0, const btTransform& t0, const btCylinderShape& s1,
-                         const btTransform& t1, btScalar threshold, Points& out) {
+Outcome cylinderCylinder(const btCylinderShape& s0, const btTransform& t0,
+                         const btCylinderShape& s1, const btTransform& t1, btScalar threshold,
+                         Points& out) {
     if (!upright(t0) || !upright(t1)) return Outcome::Fallback;
     btVector3 h0 = s0.getHalfExtentsWithMargin(), h1 = s1.getHalfExtentsWithMargin();
     btScalar r0 = h0.x(), r1 = h1.x();
@@ -65,7 +68,8 @@ Outcome cylinderCylinder(const btCylinderShape& s0, const btTransform& t0, const
 // is only turned about the vertical. Anything else (an edge, a side, a tilt)
 // is left to the general test.
 Outcome cylinderOnBox(const btCylinderShape& cyl, const btTransform& tc, const btBoxShape& box,
-                      const btTransform& tb, btScalar threshold, bool cylinderIsBody0, Points& out) {
+                      const btTransform& tb, btScalar threshold, bool cylinderIsBody0,
+                      Points& out) {
     if (!upright(tc) || !upright(tb)) return Outcome::Fallback;
     btVector3 hc = cyl.getHalfExtentsWithMargin(), hb = box.getHalfExtentsWithMargin();
     btScalar r = hc.x();
@@ -93,8 +97,9 @@ Outcome cylinderOnBox(const btCylinderShape& cyl, const btTransform& tc, const b
 
 class CylinderAlgorithm : public btActivatingCollisionAlgorithm {
 public:
-    CylinderAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                      const btCollisionObjectWrapper* w1, btConvexPenetrationDepthSolver* pd, int perturb)
+    CylinderAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                      const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                      btConvexPenetrationDepthSolver* pd, int perturb)
         : btActivatingCollisionAlgorithm(ci, w0, w1), pdSolver_(pd), perturb_(perturb) {}
 
     ~CylinderAlgorithm() override {
@@ -104,7 +109,9 @@ public:
 
     void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                           const btDispatcherInfo& info, btManifoldResult* result) override {
-        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+        if (!manifold_)
+            manifold_ =
+                m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
         result->setPersistentManifold(manifold_);
         Points pts;
         Outcome o = Outcome::Fallback;
@@ -114,20 +121,24 @@ public:
         int k0 = s0->getShapeType(), k1 = s1->getShapeType();
         if (k0 == CYLINDER_SHAPE_PROXYTYPE && k1 == CYLINDER_SHAPE_PROXYTYPE)
             o = cylinderCylinder(*static_cast<const btCylinderShape*>(s0), w0->getWorldTransform(),
-                                 *static_cast<const btCylinderShape*>(s1), w1->getWorldTransform(), threshold, pts);
+                                 *static_cast<const btCylinderShape*>(s1), w1->getWorldTransform(),
+                                 threshold, pts);
         else if (k0 == CYLINDER_SHAPE_PROXYTYPE && k1 == BOX_SHAPE_PROXYTYPE)
             o = cylinderOnBox(*static_cast<const btCylinderShape*>(s0), w0->getWorldTransform(),
-                              *static_cast<const btBoxShape*>(s1), w1->getWorldTransform(), threshold, true, pts);
+                              *static_cast<const btBoxShape*>(s1), w1->getWorldTransform(),
+                              threshold, true, pts);
         else if (k0 == BOX_SHAPE_PROXYTYPE && k1 == CYLINDER_SHAPE_PROXYTYPE)
             o = cylinderOnBox(*static_cast<const btCylinderShape*>(s1), w1->getWorldTransform(),
-                              *static_cast<const btBoxShape*>(s0), w0->getWorldTransform(), threshold, false, pts);
+                              *static_cast<const btBoxShape*>(s0), w0->getWorldTransform(),
+                              threshold, false, pts);
 
         if (o == Outcome::Fallback) {
             if (!fallback_) {
                 btCollisionAlgorithmConstructionInfo ci;
                 ci.m_dispatcher1 = m_dispatcher;
                 ci.m_manifold = manifold_;
-                fallback_ = std::make_unique<btConvexConvexAlgorithm>(manifold_, ci, w0, w1, pdSolver_, perturb_, 3);
+                fallback_ = std::make_unique<btConvexConvexAlgorithm>(manifold_, ci, w0, w1,
+                                                                      pdSolver_, perturb_, 3);
             }
             if (closedForm_) manifold_->clearManifold(); // its points came from the other method
             closedForm_ = false;
@@ -137,7 +148,8 @@ public:
         // The closed form gives the whole contact afresh every step.
         manifold_->clearManifold();
         closedForm_ = true;
-        for (int i = 0; i < pts.n; ++i) result->addContactPoint(pts.normal, pts.onB[i], pts.depth[i]);
+        for (int i = 0; i < pts.n; ++i)
+            result->addContactPoint(pts.normal, pts.onB[i], pts.depth[i]);
         result->refreshContactPoints();
     }
 
@@ -184,9 +196,12 @@ CylinderContacts makeCylinderContacts(btConvexPenetrationDepthSolver* pdSolver) 
 }
 
 void registerCylinderContacts(btCollisionDispatcher& dispatcher, const CylinderContacts& funcs) {
-    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, funcs.cylinderCylinder.get());
-    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, funcs.cylinderBox.get());
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, funcs.cylinderBox.get());
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           funcs.cylinderCylinder.get());
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           funcs.cylinderBox.get());
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           funcs.cylinderBox.get());
 }
 
 } // namespace gyrix

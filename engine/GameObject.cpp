@@ -8,7 +8,8 @@ GameObject::GameObject(Engine& engine, std::string n)
     : name(std::move(n)), engine_(&engine), transform_(*this) {}
 
 GameObject::~GameObject() {
-    for (Transform* child : transform_.children_) child->parent_ = nullptr;
+    for (Transform* child : transform_.children_)
+        child->parent_ = nullptr;
     if (transform_.parent_) std::erase(transform_.parent_->children_, &transform_);
 }
 
@@ -24,9 +25,13 @@ void GameObject::setActive(bool active) {
     engine_->refreshTree(*this);
 }
 
-bool GameObject::isLive() const { return scene_ && scene_->live && !template_; }
+bool GameObject::isLive() const {
+    return scene_ && scene_->live && !template_;
+}
 
-bool GameObject::isTemplate() const { return template_; }
+bool GameObject::isTemplate() const {
+    return template_;
+}
 
 Component* GameObject::getComponent(std::string_view typeName) const {
     for (auto& c : components_)

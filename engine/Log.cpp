@@ -6,7 +6,9 @@
 namespace gyrix {
 
 namespace {
-const char* prefix(LogLevel level) { return level == LogLevel::Error ? "[error] " : ""; }
+const char* prefix(LogLevel level) {
+    return level == LogLevel::Error ? "[error] " : "";
+}
 } // namespace
 
 void StderrSink::write(const LogEntry& entry) {
@@ -25,14 +27,17 @@ void FileSink::write(const LogEntry& entry) {
     std::fflush(file_);
 }
 
-void CaptureSink::write(const LogEntry& entry) { entries_.push_back(entry); }
+void CaptureSink::write(const LogEntry& entry) {
+    entries_.push_back(entry);
+}
 
-bool CaptureSink::contains(std::string_view text) const { return count(text) > 0; }
+bool CaptureSink::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 size_t CaptureSink::count(std::string_view text) const {
-    return std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-        return e.text.find(text) != std::string::npos;
-    });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; });
 }
 
 Log& Log::get() {
@@ -40,13 +45,18 @@ Log& Log::get() {
     return log;
 }
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
     LogEntry entry{level, std::string(text)};
-    for (auto& sink : sinks_) sink->write(entry);
+    for (auto& sink : sinks_)
+        sink->write(entry);
 }
 
 void Log::addSink(std::shared_ptr<LogSink> sink) {
@@ -64,7 +74,11 @@ void Log::clearSinks() {
     sinks_.clear();
 }
 
-LogCapture::LogCapture() : sink_(std::make_shared<CaptureSink>()) { Log::get().addSink(sink_); }
-LogCapture::~LogCapture() { Log::get().removeSink(sink_); }
+LogCapture::LogCapture() : sink_(std::make_shared<CaptureSink>()) {
+    Log::get().addSink(sink_);
+}
+LogCapture::~LogCapture() {
+    Log::get().removeSink(sink_);
+}
 
 } // namespace gyrix

@@ -42,7 +42,9 @@ void NavMeshAgent::ResetPath() {
         hasDestination_ = false;
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return nav_ && crowdIndex_ >= 0; }
+bool NavMeshAgent::isOnNavMesh() const {
+    return nav_ && crowdIndex_ >= 0;
+}
 
 float NavMeshAgent::remainingDistance() const {
     return nav_ ? nav_->remainingDistance(*this) : std::numeric_limits<float>::infinity();

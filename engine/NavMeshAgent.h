@@ -35,9 +35,10 @@ public:
     float stoppingDistance = 0.0f; // metres, >= 0: stops once this close to the destination
     float radius = 0.5f;           // metres, > 0: the agent's circle, for paths and avoidance
     float height = 2.0f;           // metres, > 0
-    float baseOffset = 0.0f;       // metres: how far the object's origin is above the mesh (transform-driven)
-    bool updateRotation = true;    // turn a transform-driven object to face its motion
-    bool avoidance = false;        // steer around other agents (off: bodies meet, physics separates them)
+    float baseOffset =
+        0.0f; // metres: how far the object's origin is above the mesh (transform-driven)
+    bool updateRotation = true; // turn a transform-driven object to face its motion
+    bool avoidance = false; // steer around other agents (off: bodies meet, physics separates them)
 
     // Sets where to go: the nearest point of the mesh to `target`. False when
     // the agent is not on the mesh or nothing walkable is near the target; the
@@ -63,8 +64,8 @@ private:
     NavigationSystem* nav_ = nullptr; // set while registered
     int crowdIndex_ = -1;             // in the crowd while >= 0
     bool hasDestination_ = false;
-    bool destinationSent_ = false;    // the crowd has the current destination
-    bool arrived_ = false;            // within stoppingDistance, held still
+    bool destinationSent_ = false; // the crowd has the current destination
+    bool arrived_ = false;         // within stoppingDistance, held still
     bool offMeshLogged_ = false;
     glm::vec3 destination_{0.0f};
 };

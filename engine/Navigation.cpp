@@ -63,16 +63,20 @@ struct Geometry {
 
 void addCollider(Geometry& g, const Collider& c) {
     glm::mat4 m = c.transform().localToWorld();
-    auto world = [&](const glm::vec3& local) { return glm::vec3(m * glm::vec4(c.center + local, 1.0f)); };
+    auto world = [&](const glm::vec3& local) {
+        return glm::vec3(m * glm::vec4(c.center + local, 1.0f));
+    };
     glm::vec3 inside = world(glm::vec3(0.0f));
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
         glm::vec3 h = b->size * 0.5f;
         int v[8];
         for (int i = 0; i < 8; ++i)
-            v[i] = g.vertex(world({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z}));
+            v[i] =
+                g.vertex(world({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z}));
         const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-        for (auto& f : faces) g.face({v[f[0]], v[f[1]], v[f[2]], v[f[3]]}, inside);
+        for (auto& f : faces)
+            g.face({v[f[0]], v[f[1]], v[f[2]], v[f[3]]}, inside);
     } else if (auto* y = dynamic_cast<const CylinderCollider*>(&c)) {
         constexpr int Segments = 32;
         float hh = y->height * 0.5f;
@@ -91,7 +95,8 @@ void addCollider(Geometry& g, const Collider& c) {
         }
     } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
         int base = int(g.verts.size() / 3);
-        for (const glm::vec3& v : mc->vertices) g.vertex(world(v));
+        for (const glm::vec3& v : mc->vertices)
+            g.vertex(world(v));
         int n = int(mc->vertices.size());
         for (size_t i = 0; i + 2 < mc->indices.size(); i += 3) {
             int a = mc->indices[i], b = mc->indices[i + 1], d = mc->indices[i + 2];
@@ -106,7 +111,8 @@ void collect(Geometry& g, GameObject& o) {
     for (auto& comp : o.components())
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled() && !c->isTrigger)
             addCollider(g, *c);
-    for (Transform* child : o.transform().children()) collect(g, child->gameObject());
+    for (Transform* child : o.transform().children())
+        collect(g, child->gameObject());
 }
 
 // The Recast pipeline for one tile over the whole geometry.
@@ -161,7 +167,8 @@ BuildResult buildTile(const Geometry& g, const NavMeshSurface& s) {
         rcFreePolyMeshDetail(dmesh);
     };
     std::vector<unsigned char> areas(size_t(nt), RC_NULL_AREA);
-    bool ok = rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    bool ok =
+        rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     if (ok) {
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, g.tris.data(), nt,
                                 areas.data());
@@ -179,12 +186,15 @@ BuildResult buildTile(const Geometry& g, const NavMeshSurface& s) {
     if (ok) ok = rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     if (ok) ok = rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
     if (ok) ok = rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh);
-    if (ok) ok = rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    if (ok)
+        ok = rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                   cfg.detailSampleMaxError, *dmesh);
     if (!ok || pmesh->npolys == 0 || pmesh->nverts >= 0xffff) {
         cleanup();
         return out;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WalkFlag : 0;
 
     dtNavMeshCreateParams p{};
     p.verts = pmesh->verts;
@@ -227,7 +237,8 @@ NavigationSystem::~NavigationSystem() {
         a->nav_ = nullptr;
         a->crowdIndex_ = -1;
     }
-    for (NavMeshSurface* s : surfaces_) s->nav_ = nullptr;
+    for (NavMeshSurface* s : surfaces_)
+        s->nav_ = nullptr;
     freeMesh();
 }
 
@@ -245,7 +256,8 @@ void NavigationSystem::install(Engine& engine) {
 }
 
 void NavigationSystem::freeMesh() {
-    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    for (NavMeshAgent* a : agents_)
+        a->crowdIndex_ = -1;
     dtFreeCrowd(crowd_);
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
@@ -319,7 +331,8 @@ bool NavigationSystem::build() {
     query_ = dtAllocNavMeshQuery();
     crowd_ = dtAllocCrowd();
     float maxRadius = 2.0f;
-    for (NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius);
+    for (NavMeshAgent* a : agents_)
+        maxRadius = std::max(maxRadius, a->radius);
     if (!query_ || !crowd_ || dtStatusFailed(query_->init(mesh_, MaxQueryNodes)) ||
         !crowd_->init(MaxAgents, maxRadius, mesh_)) {
         freeMesh();
@@ -336,15 +349,18 @@ bool NavigationSystem::build() {
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 3;
     crowd_->setObstacleAvoidanceParams(0, &oa);
-    for (NavMeshAgent* a : agents_) place(*a, true);
+    for (NavMeshAgent* a : agents_)
+        place(*a, true);
     return true;
 }
 
-std::optional<glm::vec3> NavigationSystem::nearest(const glm::vec3& p, const glm::vec3& halfExtents) const {
+std::optional<glm::vec3> NavigationSystem::nearest(const glm::vec3& p,
+                                                   const glm::vec3& halfExtents) const {
     if (!query_) return std::nullopt;
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter_.get(), &ref, pt)) || !ref)
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter_.get(), &ref, pt)) ||
+        !ref)
         return std::nullopt;
     return glm::vec3(pt[0], pt[1], pt[2]);
 }
@@ -374,7 +390,9 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
     return p;
 }
 
-float horizontal(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float horizontal(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 } // namespace
 
@@ -417,10 +435,13 @@ void NavigationSystem::unplace(NavMeshAgent& a) {
 
 bool NavigationSystem::sendDestination(NavMeshAgent& a) {
     if (a.crowdIndex_ < 0 || !query_) return false;
-    glm::vec3 ext(std::max(a.radius * 4.0f, 2.0f), std::max(a.height * 2.0f, 4.0f), std::max(a.radius * 4.0f, 2.0f));
+    glm::vec3 ext(std::max(a.radius * 4.0f, 2.0f), std::max(a.height * 2.0f, 4.0f),
+                  std::max(a.radius * 4.0f, 2.0f));
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query_->findNearestPoly(&a.destination_.x, &ext.x, filter_.get(), &ref, pt)) || !ref)
+    if (dtStatusFailed(
+            query_->findNearestPoly(&a.destination_.x, &ext.x, filter_.get(), &ref, pt)) ||
+        !ref)
         return false;
     a.arrived_ = false;
     a.destinationSent_ = crowd_->requestMoveTarget(a.crowdIndex_, ref, pt);
@@ -510,7 +531,8 @@ void NavigationSystem::update() {
                 float zero[3] = {0, 0, 0};
                 crowd_->requestMoveVelocity(a->crowdIndex_, zero);
                 a->arrived_ = true;
-            } else if (a->arrived_ && horizontal(pos, a->destination_) > a->stoppingDistance + a->radius) {
+            } else if (a->arrived_ &&
+                       horizontal(pos, a->destination_) > a->stoppingDistance + a->radius) {
                 sendDestination(*a);
             }
         }
@@ -533,14 +555,18 @@ void NavigationSystem::update() {
         }
         if (!a->hasDestination_) continue; // without a destination it follows its transform
         Transform& t = a->transform();
-        t.setPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]) + glm::vec3(0.0f, a->baseOffset, 0.0f));
+        t.setPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]) +
+                      glm::vec3(0.0f, a->baseOffset, 0.0f));
         glm::vec2 flat(v.x, v.z);
         if (a->updateRotation && glm::length(flat) > 0.05f) {
-            glm::quat want = glm::quatLookAt(glm::normalize(glm::vec3(-v.x, 0.0f, -v.z)), glm::vec3(0, 1, 0));
+            glm::quat want =
+                glm::quatLookAt(glm::normalize(glm::vec3(-v.x, 0.0f, -v.z)), glm::vec3(0, 1, 0));
             glm::quat now = t.rotation();
-            float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(now, want)))));
+            float angle =
+                glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(now, want)))));
             float step = a->angularSpeed * dt;
-            t.setRotation(angle <= step || angle < 1e-3f ? want : glm::slerp(now, want, step / angle));
+            t.setRotation(angle <= step || angle < 1e-3f ? want
+                                                         : glm::slerp(now, want, step / angle));
         }
     }
 }
@@ -566,7 +592,8 @@ bool hasNavMesh(Engine& engine) {
     return n && n->hasMesh();
 }
 
-std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position, float maxDistance) {
+std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position,
+                                        float maxDistance) {
     NavigationSystem* n = NavigationSystem::of(engine);
     if (!n) return std::nullopt;
     auto p = n->nearest(position, glm::vec3(maxDistance));

@@ -34,7 +34,8 @@ namespace Navigation {
 bool buildNavMesh(Engine& engine);
 bool hasNavMesh(Engine& engine);
 // The nearest point of the mesh within maxDistance (metres) of `position`.
-std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position, float maxDistance);
+std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position,
+                                        float maxDistance);
 
 } // namespace Navigation
 
@@ -76,8 +77,8 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
-    float erosion_ = 0.5f;   // agentRadius of the build, metres
-    bool meshStale_ = false; // surfaces changed since the build
+    float erosion_ = 0.5f;                  // agentRadius of the build, metres
+    bool meshStale_ = false;                // surfaces changed since the build
     std::vector<NavMeshSurface*> surfaces_; // registration order
     std::vector<NavMeshAgent*> agents_;     // registration order
 };

@@ -54,7 +54,8 @@ public:
     CloneScope& operator=(const CloneScope&) = delete;
     void apply(const CloneFixups::Map& map) {
         CloneFixups::current_ = previous_;
-        for (auto& s : fixups_.slots_) s.fix(s.ref, map);
+        for (auto& s : fixups_.slots_)
+            s.fix(s.ref, map);
     }
 
 private:
@@ -72,8 +73,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
     Ref(const Ref& other) : ptr_(other.ptr_), life_(other.life_) { noteForClone(); }
     Ref& operator=(const Ref& other) = default;
 

@@ -19,12 +19,14 @@ void installPhysics(Engine& engine) {
 
 namespace Physics {
 
-std::optional<RaycastHit> raycast(Engine& engine, const Ray& ray, float maxDistance, bool hitTriggers) {
+std::optional<RaycastHit> raycast(Engine& engine, const Ray& ray, float maxDistance,
+                                  bool hitTriggers) {
     PhysicsWorld* w = PhysicsWorld::of(engine);
     return w ? w->raycast(ray, maxDistance, hitTriggers) : std::nullopt;
 }
 
-std::vector<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDistance, bool hitTriggers) {
+std::vector<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDistance,
+                                   bool hitTriggers) {
     PhysicsWorld* w = PhysicsWorld::of(engine);
     return w ? w->raycastAll(ray, maxDistance, hitTriggers) : std::vector<RaycastHit>{};
 }

@@ -40,11 +40,11 @@ struct Ray {
 };
 
 struct RaycastHit {
-    Collider* collider = nullptr;    // the collider hit (its object's tag: gameObject->tag)
+    Collider* collider = nullptr; // the collider hit (its object's tag: gameObject->tag)
     GameObject* gameObject = nullptr;
-    glm::vec3 point{0.0f};           // world position of the hit
-    glm::vec3 normal{0.0f};          // surface normal at the hit, unit length
-    float distance = 0.0f;           // from the ray's origin, metres
+    glm::vec3 point{0.0f};  // world position of the hit
+    glm::vec3 normal{0.0f}; // surface normal at the hit, unit length
+    float distance = 0.0f;  // from the ray's origin, metres
 };
 
 // Sets up physics for an engine: the world, its fixed steps in
@@ -69,11 +69,12 @@ std::vector<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDist
 // raycast for many rays against one snapshot of the world (cheaper than one
 // call per ray: the transforms are read once).
 std::vector<std::optional<RaycastHit>> raycastBatch(Engine& engine, const std::vector<Ray>& rays,
-                                                    float maxDistance = 10000.0f, bool hitTriggers = true);
+                                                    float maxDistance = 10000.0f,
+                                                    bool hitTriggers = true);
 
-glm::vec3 gravity(Engine& engine);                    // metres / s^2; default (0, -9.81, 0)
+glm::vec3 gravity(Engine& engine); // metres / s^2; default (0, -9.81, 0)
 void setGravity(Engine& engine, const glm::vec3& g);
-int stepCount(Engine& engine);                        // fixed steps run so far
+int stepCount(Engine& engine); // fixed steps run so far
 
 } // namespace Physics
 

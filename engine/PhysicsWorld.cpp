@@ -6,10 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/Rigidbody.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +29,16 @@ constexpr int GroupBodyTrigger = 16;
 
 int groupOf(MemberKind k) {
     switch (k) {
-    case MemberKind::Dynamic: return GroupDynamic;
-    case MemberKind::Kinematic: return GroupKinematic;
-    case MemberKind::Static: return GroupStatic;
-    case MemberKind::StaticTrigger: return GroupStaticTrigger;
-    case MemberKind::BodyTrigger: return GroupBodyTrigger;
+    case MemberKind::Dynamic:
+        return GroupDynamic;
+    case MemberKind::Kinematic:
+        return GroupKinematic;
+    case MemberKind::Static:
+        return GroupStatic;
+    case MemberKind::StaticTrigger:
+        return GroupStaticTrigger;
+    case MemberKind::BodyTrigger:
+        return GroupBodyTrigger;
     }
     return 0;
 }
@@ -42,9 +47,12 @@ int maskOf(MemberKind k) {
     switch (k) {
     case MemberKind::Dynamic:
         return GroupDynamic | GroupStatic | GroupKinematic | GroupStaticTrigger | GroupBodyTrigger;
-    case MemberKind::Kinematic: return GroupDynamic | GroupStaticTrigger | GroupBodyTrigger;
-    case MemberKind::Static: return GroupDynamic | GroupBodyTrigger;
-    case MemberKind::StaticTrigger: return GroupDynamic | GroupKinematic | GroupBodyTrigger;
+    case MemberKind::Kinematic:
+        return GroupDynamic | GroupStaticTrigger | GroupBodyTrigger;
+    case MemberKind::Static:
+        return GroupDynamic | GroupBodyTrigger;
+    case MemberKind::StaticTrigger:
+        return GroupDynamic | GroupKinematic | GroupBodyTrigger;
     case MemberKind::BodyTrigger:
         return GroupDynamic | GroupStatic | GroupKinematic | GroupStaticTrigger | GroupBodyTrigger;
     }
@@ -74,8 +82,10 @@ ShapeKind kindOf(const Collider& c) {
 // The fields a shape is built from, to notice changes cheaply.
 glm::vec4 shapeParams(const Collider& c, ShapeKind kind) {
     switch (kind) {
-    case ShapeKind::Box: return {static_cast<const BoxCollider&>(c).size, 0.0f};
-    case ShapeKind::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f, 1.0f};
+    case ShapeKind::Box:
+        return {static_cast<const BoxCollider&>(c).size, 0.0f};
+    case ShapeKind::Sphere:
+        return {static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f, 1.0f};
     case ShapeKind::Cylinder: {
         auto& y = static_cast<const CylinderCollider&>(c);
         return {y.radius, y.height, 0.0f, 2.0f};
@@ -84,7 +94,8 @@ glm::vec4 shapeParams(const Collider& c, ShapeKind kind) {
         auto& m = static_cast<const MeshCollider&>(c);
         return {float(m.vertices.size()), float(m.indices.size()), 0.0f, 3.0f};
     }
-    case ShapeKind::None: break;
+    case ShapeKind::None:
+        break;
     }
     return {0.0f, 0.0f, 0.0f, -1.0f};
 }
@@ -99,8 +110,12 @@ void worldPose(const Transform& t, glm::vec3& p, glm::quat& q) {
         q = t.rotation();
     }
 }
-glm::vec3 worldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale; }
-glm::vec3 absScale(const Transform& t) { return glm::abs(worldScale(t)); }
+glm::vec3 worldScale(const Transform& t) {
+    return t.parent() ? t.lossyScale() : t.localScale;
+}
+glm::vec3 absScale(const Transform& t) {
+    return glm::abs(worldScale(t));
+}
 
 btTransform makeTransform(const glm::vec3& p, const glm::quat& q) {
     return btTransform(toBt(glm::normalize(q)), toBt(p));
@@ -156,7 +171,8 @@ bool raySphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t, 
     return true;
 }
 
-bool rayCylinder(const btVector3& o, const btVector3& d, btScalar r, btScalar h, btScalar& t, btVector3& n) {
+bool rayCylinder(const btVector3& o, const btVector3& d, btScalar r, btScalar h, btScalar& t,
+                 btVector3& n) {
     btScalar rr = r * r;
     if (o.x() * o.x() + o.z() * o.z() < rr && btFabs(o.y()) < h) return false; // inside
     bool found = false;
@@ -214,7 +230,8 @@ bool rayPrimitive(const btCollisionShape* shape, const btTransform& pose, const 
         hit = rayCylinder(o, d, h.x(), h.y(), t, n);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (hit) normal = pose.getBasis() * n;
     return hit;
@@ -229,7 +246,8 @@ struct RawHit {
 
 struct GeneralRay : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -266,8 +284,8 @@ struct RayWalk : btBroadphaseRayCallback {
                 allAnalytic = allAnalytic && analytic(compound->getChildShape(i));
             if (allAnalytic) {
                 for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                    if (rayPrimitive(compound->getChildShape(i), pose * compound->getChildTransform(i), from,
-                                     dir, t, n))
+                    if (rayPrimitive(compound->getChildShape(i),
+                                     pose * compound->getChildTransform(i), from, dir, t, n))
                         note(obj, i, t, n);
                 return true;
             }
@@ -276,7 +294,8 @@ struct RayWalk : btBroadphaseRayCallback {
         GeneralRay cb(from, to);
         btCollisionObjectWrapper wrap(nullptr, shape, obj, pose, -1, -1);
         btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from),
-                                                btTransform(btQuaternion::getIdentity(), to), &wrap, cb);
+                                                btTransform(btQuaternion::getIdentity(), to), &wrap,
+                                                cb);
         if (cb.hasHit()) note(obj, cb.child, cb.m_closestHitFraction * maxT, cb.m_hitNormalWorld);
         return true;
     }
@@ -355,7 +374,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::of(Engine& engine) { return engine.findService<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::of(Engine& engine) {
+    return engine.findService<PhysicsWorld>();
+}
 
 void PhysicsWorld::install(Engine& engine) {
     if (of(engine)) return;
@@ -463,7 +484,8 @@ void PhysicsWorld::buildShape(Collider& c, ColliderBody& cb, bool forDynamic) {
         size_t n = m->vertices.size();
         if (forDynamic) {
             auto hull = std::make_unique<btConvexHullShape>();
-            for (const glm::vec3& v : m->vertices) hull->addPoint(toBt(v * s), false);
+            for (const glm::vec3& v : m->vertices)
+                hull->addPoint(toBt(v * s), false);
             hull->recalcLocalAabb();
             hull->setMargin(0.01f);
             if (n > 0) cb.shape = std::move(hull);
@@ -471,7 +493,8 @@ void PhysicsWorld::buildShape(Collider& c, ColliderBody& cb, bool forDynamic) {
             auto tm = std::make_unique<btTriangleMesh>();
             for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
                 int a = m->indices[i], b2 = m->indices[i + 1], c2 = m->indices[i + 2];
-                if (a < 0 || b2 < 0 || c2 < 0 || size_t(a) >= n || size_t(b2) >= n || size_t(c2) >= n)
+                if (a < 0 || b2 < 0 || c2 < 0 || size_t(a) >= n || size_t(b2) >= n ||
+                    size_t(c2) >= n)
                     continue;
                 tm->addTriangle(toBt(m->vertices[a] * s), toBt(m->vertices[b2] * s),
                                 toBt(m->vertices[c2] * s), false);
@@ -702,7 +725,8 @@ void PhysicsWorld::runStage() {
         stepsRun_ += owed - MaxStepsPerFrame;
         owed = MaxStepsPerFrame;
     }
-    for (int64_t i = 0; i < owed; ++i) step();
+    for (int64_t i = 0; i < owed; ++i)
+        step();
 }
 
 void PhysicsWorld::step() {
@@ -771,7 +795,8 @@ void PhysicsWorld::afterStep() {
 // pivots about one corner and never stops.
 void PhysicsWorld::unrotate(Rigidbody& rb, RigidbodyState& st) {
     btRigidBody& b = *st.body;
-    btVector3 keep(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1);
+    btVector3 keep(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1,
+                   rb.freezeRotationZ ? 0 : 1);
     b.setAngularVelocity(b.getAngularVelocity() * keep);
     btQuaternion before = st.rotationBeforeStep;
     btQuaternion turn = b.getWorldTransform().getRotation() * before.inverse();
@@ -822,7 +847,8 @@ void PhysicsWorld::collectAndDeliver() {
     std::vector<TriggerEvent> triggers;
 
     auto velocityOf = [](const PhysicsMember* m) {
-        return m && m->body && m->body->state_ ? m->body->state_->velocityBeforeStep : glm::vec3(0.0f);
+        return m && m->body && m->body->state_ ? m->body->state_->velocityBeforeStep
+                                               : glm::vec3(0.0f);
     };
 
     int n = dispatcher_->getNumManifolds();
@@ -863,7 +889,8 @@ void PhysicsWorld::collectAndDeliver() {
             const btManifoldPoint& pt = man->getContactPoint(p);
             if (pt.getDistance() > ContactOffset) continue;
             glm::vec3 normal = toGlm(pt.m_normalWorldOnB); // out of B, towards A
-            glm::vec3 point = (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f;
+            glm::vec3 point =
+                (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f;
             if (!ev.a) {
                 ev.a = colliderOf(A, pt.m_index0);
                 ev.b = colliderOf(B, pt.m_index1);
@@ -888,15 +915,17 @@ void PhysicsWorld::collectAndDeliver() {
     nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
     touching_ = std::move(nowTouching);
     std::sort(nowOverlapping.begin(), nowOverlapping.end());
-    nowOverlapping.erase(std::unique(nowOverlapping.begin(), nowOverlapping.end()), nowOverlapping.end());
+    nowOverlapping.erase(std::unique(nowOverlapping.begin(), nowOverlapping.end()),
+                         nowOverlapping.end());
     overlapping_ = std::move(nowOverlapping);
 
     auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
     std::stable_sort(contacts.begin(), contacts.end(), byKey);
     std::stable_sort(triggers.begin(), triggers.end(), byKey);
-    triggers.erase(std::unique(triggers.begin(), triggers.end(),
-                               [](const TriggerEvent& x, const TriggerEvent& y) { return x.key == y.key; }),
-                   triggers.end());
+    triggers.erase(
+        std::unique(triggers.begin(), triggers.end(),
+                    [](const TriggerEvent& x, const TriggerEvent& y) { return x.key == y.key; }),
+        triggers.end());
 
     // Delivery, after the step. A hook may switch objects off or destroy them
     // (at the end of the frame); only running components hear of it.
@@ -923,8 +952,10 @@ void PhysicsWorld::collectAndDeliver() {
             col.otherCollider = other;
             col.contacts = ev.contacts;
             if (side == 1)
-                for (ContactPoint& p : col.contacts) p.normal = -p.normal;
-            col.relativeVelocity = side == 0 ? ev.velocityA - ev.velocityB : ev.velocityB - ev.velocityA;
+                for (ContactPoint& p : col.contacts)
+                    p.normal = -p.normal;
+            col.relativeVelocity =
+                side == 0 ? ev.velocityA - ev.velocityB : ev.velocityB - ev.velocityA;
             for (GameObject* o : receivers(self, selfBody))
                 sendToObject(o, [&](Component& c) { c.OnCollisionEnter(col); });
         }
@@ -945,7 +976,8 @@ void PhysicsWorld::collectAndDeliver() {
 
 // ---- queries ----
 
-std::vector<RaycastHit> PhysicsWorld::cast(const Ray& ray, float maxDistance, bool hitTriggers, bool all) {
+std::vector<RaycastHit> PhysicsWorld::cast(const Ray& ray, float maxDistance, bool hitTriggers,
+                                           bool all) {
     std::vector<RaycastHit> out;
     glm::vec3 dir = ray.direction;
     float len = glm::length(dir);
@@ -973,20 +1005,22 @@ std::vector<RaycastHit> PhysicsWorld::cast(const Ray& ray, float maxDistance, bo
     return out;
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
+                                                bool hitTriggers) {
     sync();
     auto hits = cast(ray, maxDistance, hitTriggers, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
-std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, bool hitTriggers) {
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance,
+                                                 bool hitTriggers) {
     sync();
     return cast(ray, maxDistance, hitTriggers, true);
 }
 
-std::vector<std::optional<RaycastHit>> PhysicsWorld::raycastBatch(const std::vector<Ray>& rays, float maxDistance,
-                                                                  bool hitTriggers) {
+std::vector<std::optional<RaycastHit>>
+PhysicsWorld::raycastBatch(const std::vector<Ray>& rays, float maxDistance, bool hitTriggers) {
     sync();
     std::vector<std::optional<RaycastHit>> out;
     out.reserve(rays.size());

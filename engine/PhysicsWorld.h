@@ -41,8 +41,8 @@ struct ColliderBody {
     std::unique_ptr<btCollisionObject> object; // when it stands alone (static or trigger)
     MemberKind kind = MemberKind::Static;      // of the standalone object
     ShapeKind shapeKind = ShapeKind::None;
-    Rigidbody* attachedTo = nullptr;           // when it is part of a body's shape
-    Rigidbody* owner = nullptr;                // nearest Rigidbody up the tree (triggers too)
+    Rigidbody* attachedTo = nullptr; // when it is part of a body's shape
+    Rigidbody* owner = nullptr;      // nearest Rigidbody up the tree (triggers too)
     // What the shape was built from; a change rebuilds it.
     glm::vec3 builtScale{0.0f};
     glm::vec4 builtParams{0.0f};
@@ -101,9 +101,10 @@ public:
 
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, bool hitTriggers);
     std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance, bool hitTriggers);
-    std::vector<std::optional<RaycastHit>> raycastBatch(const std::vector<Ray>& rays, float maxDistance,
-                                                        bool hitTriggers);
-    std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, bool hitTriggers, bool all); // after sync()
+    std::vector<std::optional<RaycastHit>> raycastBatch(const std::vector<Ray>& rays,
+                                                        float maxDistance, bool hitTriggers);
+    std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, bool hitTriggers,
+                                 bool all); // after sync()
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(const glm::vec3& g) { gravity_ = g; }
@@ -152,14 +153,20 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     double startTime_ = 0;
     int64_t stepsRun_ = 0;
-    std::vector<PairKey> touching_;   // contact pairs (body level), sorted
+    std::vector<PairKey> touching_;    // contact pairs (body level), sorted
     std::vector<PairKey> overlapping_; // trigger collider serial, other collider serial; sorted
 };
 
 // Shapes and poses between GLM and Bullet.
-inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline btVector3 toBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion toBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 inline glm::quat toGlm(const btQuaternion& q) {
     return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
 }

@@ -9,7 +9,8 @@ int Random::range(int min, int maxExclusive) {
     uint64_t span = uint64_t(int64_t(maxExclusive) - min);
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t draw;
-    do draw = engine_();
+    do
+        draw = engine_();
     while (draw >= limit);
     return int(int64_t(min) + int64_t(draw % span));
 }

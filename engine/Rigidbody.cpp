@@ -37,10 +37,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (kinematic_) return;
     float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * m; break;
-    case ForceMode::Impulse: setVelocity(velocity() + force / m); break;
-    case ForceMode::VelocityChange: setVelocity(velocity() + force); break;
+    case ForceMode::Force:
+        force_ += force;
+        break;
+    case ForceMode::Acceleration:
+        force_ += force * m;
+        break;
+    case ForceMode::Impulse:
+        setVelocity(velocity() + force / m);
+        break;
+    case ForceMode::VelocityChange:
+        setVelocity(velocity() + force);
+        break;
     }
 }
 
@@ -48,7 +56,9 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (kinematic_) return;
     btRigidBody* b = world_ ? world_->bulletBody(*this) : nullptr;
     switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
+    case ForceMode::Force:
+        torque_ += torque;
+        break;
     case ForceMode::Acceleration:
         setAngularVelocity(angularVelocity() + torque * Physics::fixedTimeStep);
         break;
@@ -60,7 +70,9 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
             setAngularVelocity(angularVelocity() + torque / (mass > 0 ? mass : 1.0f));
         }
         break;
-    case ForceMode::VelocityChange: setAngularVelocity(angularVelocity() + torque); break;
+    case ForceMode::VelocityChange:
+        setAngularVelocity(angularVelocity() + torque);
+        break;
     }
 }
 

@@ -100,8 +100,7 @@ void FieldReader::convert(const nlohmann::json& v, glm::vec4& out, const std::st
     readVec<4>(v, &out.x, field);
 }
 
-void FieldReader::convert(const nlohmann::json& v, Ref<GameObject>& out,
-                          const std::string& field) {
+void FieldReader::convert(const nlohmann::json& v, Ref<GameObject>& out, const std::string& field) {
     resolveLater(v, field, [&out](GameObject& o) {
         out = Ref<GameObject>(o);
         return true;
@@ -134,10 +133,9 @@ void FieldReader::resolveLater(const nlohmann::json& v, const std::string& field
 
 namespace {
 
-const std::set<std::string> kObjectKeys{"name",     "tag",      "active",
-                                        "position", "rotation", "scale",
-                                        "template", "dontDestroyOnLoad", "components",
-                                        "children"};
+const std::set<std::string> kObjectKeys{"name",       "tag",     "active",   "position",
+                                        "rotation",   "scale",   "template", "dontDestroyOnLoad",
+                                        "components", "children"};
 
 struct Loader {
     SceneBuilder& builder;
@@ -150,8 +148,8 @@ struct Loader {
     bool vec3(const nlohmann::json& o, const char* key, glm::vec3& out, const std::string& where) {
         auto it = o.find(key);
         if (it == o.end()) return true;
-        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() ||
-            !(*it)[1].is_number() || !(*it)[2].is_number()) {
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+            !(*it)[2].is_number()) {
             context.errors.push_back(where + ": '" + key + "' must be an array of 3 numbers");
             return false;
         }
@@ -198,13 +196,15 @@ struct Loader {
             if (!c->is_array())
                 context.errors.push_back(where + ": 'components' must be an array");
             else
-                for (auto& desc : *c) component(go, desc, where, isTemplate);
+                for (auto& desc : *c)
+                    component(go, desc, where, isTemplate);
         }
         if (auto ch = o.find("children"); ch != o.end()) {
             if (!ch->is_array())
                 context.errors.push_back(where + ": 'children' must be an array");
             else
-                for (auto& child : *ch) object(child, &go.transform(), path, isTemplate);
+                for (auto& child : *ch)
+                    object(child, &go.transform(), path, isTemplate);
         }
         // Inactive last, so children are created under an object that is not yet hidden.
         if (o.contains("active") && !o.value("active", true)) go.setActive(false);
@@ -238,8 +238,8 @@ struct Loader {
                                          ": 'enabled' must be true or false");
         }
         for (auto& field : reader.unread())
-            context.errors.push_back(where + ", component " + type + ": unknown field '" +
-                                     field + "'");
+            context.errors.push_back(where + ", component " + type + ": unknown field '" + field +
+                                     "'");
     }
 };
 
@@ -273,12 +273,16 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
         for (auto& [key, value] : description.items())
             if (key != "objects" && key != "comment")
                 loader.context.errors.push_back("unknown top-level member '" + key + "'");
-        for (auto& o : description["objects"]) loader.object(o, nullptr, "", false);
-        for (auto& resolve : loader.context.pendingRefs) resolve();
+        for (auto& o : description["objects"])
+            loader.object(o, nullptr, "", false);
+        for (auto& resolve : loader.context.pendingRefs)
+            resolve();
     }
     if (!loader.context.errors.empty()) {
-        for (auto& e : loader.context.errors) Log::get().error("scene file " + fileName + ": " + e);
-        for (GameObject* root : loader.roots) engine.destroy(*root);
+        for (auto& e : loader.context.errors)
+            Log::get().error("scene file " + fileName + ": " + e);
+        for (GameObject* root : loader.roots)
+            engine.destroy(*root);
         return false;
     }
     // The first field of a name wins, so a panel's name is not taken over by a

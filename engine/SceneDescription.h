@@ -61,7 +61,7 @@ private:
     void convert(const nlohmann::json& v, glm::vec4& out, const std::string& field);
     void convert(const nlohmann::json& v, Ref<GameObject>& out, const std::string& field);
     template <class T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void convert(const nlohmann::json& v, Ref<T>& out, const std::string& field) {
         resolveLater(v, field, [&out](GameObject& o) -> bool {
             T* c = o.template getComponent<T>();

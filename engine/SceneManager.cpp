@@ -20,11 +20,14 @@ GameObject& SceneBuilder::createTemplate(std::string name, Transform* parent) {
 std::vector<GameObject*> SceneBuilder::roots() const {
     std::vector<GameObject*> out;
     for (auto& o : engine_.objects_)
-        if (o->scene_ == &scene_ && !o->transform_.parent() && !o->destroyed_) out.push_back(o.get());
+        if (o->scene_ == &scene_ && !o->transform_.parent() && !o->destroyed_)
+            out.push_back(o.get());
     return out;
 }
 
-void SceneBuilder::keepAcrossScenes(GameObject& root) { scene_.survivors.push_back(root); }
+void SceneBuilder::keepAcrossScenes(GameObject& root) {
+    scene_.survivors.push_back(root);
+}
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     auto record = std::make_unique<SceneRecord>();
@@ -46,7 +49,9 @@ const SceneManager::Entry* SceneManager::entry(std::string_view name) const {
     return it == scenes_.end() ? nullptr : &*it;
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return entry(name) != nullptr; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return entry(name) != nullptr;
+}
 
 int SceneManager::buildIndex(std::string_view name) const {
     const Entry* e = entry(name);
@@ -96,7 +101,8 @@ void SceneManager::activate(SceneRecord& record) {
     record.live = true;
     active_ = &record;
     // Awake and OnEnable for the new scene's objects, roots first, in creation order.
-    for (GameObject* root : roots) engine_.refreshTree(*root);
+    for (GameObject* root : roots)
+        engine_.refreshTree(*root);
     auto listeners = listeners_;
     for (auto& l : listeners)
         if (!l.owned || !l.owner.expired()) l.fn(record);
@@ -178,11 +184,13 @@ const std::string& SceneManager::activeSceneName() const {
     return active_ ? active_->name : none;
 }
 
-int SceneManager::activeSceneBuildIndex() const { return active_ ? active_->buildIndex : -1; }
+int SceneManager::activeSceneBuildIndex() const {
+    return active_ ? active_->buildIndex : -1;
+}
 
 void SceneManager::addLoadedListener(const Object* owner, LoadedListener listener) {
-    listeners_.push_back(
-        {owner != nullptr, owner ? owner->lifeToken() : std::weak_ptr<char>{}, std::move(listener)});
+    listeners_.push_back({owner != nullptr, owner ? owner->lifeToken() : std::weak_ptr<char>{},
+                          std::move(listener)});
 }
 
 } // namespace gyrix

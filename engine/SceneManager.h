@@ -20,8 +20,8 @@ struct SceneRecord {
     int id = 0;
     std::string name;
     int buildIndex = -1;
-    bool live = false;       // activated: its objects run
-    bool persistent = false; // the scene of objects that survive scene changes
+    bool live = false;                      // activated: its objects run
+    bool persistent = false;                // the scene of objects that survive scene changes
     std::vector<Ref<GameObject>> survivors; // roots moved to the persistent scene on activation
 };
 

@@ -1,8 +1,8 @@
 #include "engine/Screen.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
+
+#include <algorithm>
 
 namespace gyrix {
 

@@ -50,7 +50,8 @@ struct Fixture : ::testing::Test {
 TEST_F(Fixture, HooksRunInFrameOrderWithStartBeforeFirstUpdate) {
     GameObject& a = engine.createObject("a");
     recorder(a, "a");
-    int physicsStage = engine.addStageHook(FrameStage::Physics, [&] { journal.push_back("physics"); });
+    int physicsStage =
+        engine.addStageHook(FrameStage::Physics, [&] { journal.push_back("physics"); });
     engine.addStageHook(FrameStage::Input, [&] { journal.push_back("input"); });
     frame();
     frame();
@@ -60,9 +61,8 @@ TEST_F(Fixture, HooksRunInFrameOrderWithStartBeforeFirstUpdate) {
         // Awake and OnEnable are delivered at creation; Awake before OnEnable.
         "a.Awake", "a.OnEnable",
         // The later-added Input hook still runs before Physics: stages are ordered.
-        "input", "physics", "a.Start", "a.Update", "a.LateUpdate",
-        "input", "physics", "a.Update", "a.LateUpdate",
-        "input", "a.Update", "a.LateUpdate"};
+        "input", "physics", "a.Start", "a.Update", "a.LateUpdate", "input", "physics", "a.Update",
+        "a.LateUpdate", "input", "a.Update", "a.LateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -76,7 +76,8 @@ TEST_F(Fixture, DisabledAndInactiveObjectsSkipHooksAndDeferStart) {
     journal.clear();
     parent.setActive(true);
     frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
 }
 
 TEST_F(Fixture, ObjectCreatedInactiveIsAwokenOnlyWhenShown) {
@@ -112,7 +113,8 @@ TEST_F(Fixture, DestroyHappensAtEndOfFrameAndAfterDelay) {
     GameObject& b = engine.createObject("b");
     Ref<GameObject> rb = b;
     engine.destroy(b, 0.5f);
-    for (int i = 0; i < 29; ++i) frame();
+    for (int i = 0; i < 29; ++i)
+        frame();
     EXPECT_TRUE(rb);
     frame();
     frame();
@@ -182,13 +184,16 @@ TEST_F(Fixture, OperationsAreCalledByNameDelayedAndRepeated) {
     EXPECT_FALSE(engine.callOperation("Missing", "Tick", &error));
 
     inv.InvokeRepeating("Tick", 1.0f, 0.3f); // first after 1 s, then every 0.3 s
-    for (int i = 0; i < 60; ++i) frame();
+    for (int i = 0; i < 60; ++i)
+        frame();
     EXPECT_EQ(inv.ticks, 2);
-    for (int i = 0; i < 18; ++i) frame();
+    for (int i = 0; i < 18; ++i)
+        frame();
     EXPECT_EQ(inv.ticks, 3);
     EXPECT_TRUE(inv.IsInvoking("Tick"));
     inv.CancelInvoke("Tick");
-    for (int i = 0; i < 60; ++i) frame();
+    for (int i = 0; i < 60; ++i)
+        frame();
     EXPECT_EQ(inv.ticks, 3);
     EXPECT_FALSE(inv.IsInvoking("Tick"));
 }

@@ -1,9 +1,10 @@
+#include "engine/Navigation.h"
+
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/NavMeshAgent.h"
 #include "engine/NavMeshSurface.h"
-#include "engine/Navigation.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
 
@@ -54,10 +55,12 @@ struct Arena : ::testing::Test {
 
     void run(float seconds) {
         int frames = int(std::lround(seconds * 60.0f));
-        for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+        for (int i = 0; i < frames; ++i)
+            engine.frame(1.0f / 60.0f);
     }
     // Runs until the unit is within `near` of `goal` (ground distance), up to `limit` seconds.
-    bool runUntilNear(GameObject& unit, glm::vec3 goal, float near, float limit, float* maxZ = nullptr) {
+    bool runUntilNear(GameObject& unit, glm::vec3 goal, float near, float limit,
+                      float* maxZ = nullptr) {
         for (int i = 0; i < int(limit * 60); ++i) {
             engine.frame(1.0f / 60.0f);
             glm::vec3 p = unit.transform().position();
@@ -98,8 +101,9 @@ TEST_F(Arena, AgentReachesDestinationAroundTheWall) {
         EXPECT_GT(maxZ, 3.5f); // went round the wall's end, not through it
         run(1.0f);
         EXPECT_LT(agent.remainingDistance(), 0.3f);
-        EXPECT_LT(glm::length(glm::vec2(u.transform().position().x - 5, u.transform().position().z + 5)),
-                  0.3f);
+        EXPECT_LT(
+            glm::length(glm::vec2(u.transform().position().x - 5, u.transform().position().z + 5)),
+            0.3f);
         engine.destroy(u);
         run(0.1f);
     }
@@ -121,9 +125,9 @@ TEST_F(Arena, DisabledAgentLeavesTheBodyToPhysicsAndResumesFromWhereItIs) {
     glm::vec3 before = u.transform().position();
     run(1.5f);
     glm::vec3 pushed = u.transform().position();
-    EXPECT_LT(pushed.z, before.z - 1.0f);          // physics moved it
-    EXPECT_NEAR(pushed.x, before.x, 0.2f);          // nobody steered it on towards x = 6
-    EXPECT_LT(glm::length(rb.velocity()), 0.5f);    // friction stopped it
+    EXPECT_LT(pushed.z, before.z - 1.0f);        // physics moved it
+    EXPECT_NEAR(pushed.x, before.x, 0.2f);       // nobody steered it on towards x = 6
+    EXPECT_LT(glm::length(rb.velocity()), 0.5f); // friction stopped it
 
     agent.setEnabled(true);
     EXPECT_TRUE(agent.isOnNavMesh());

@@ -281,8 +281,9 @@ TEST_F(PhysicsWorldTest, TriggersSeeBodiesButNotStaticColliders) {
         bool kinematic;
         size_t entries;
     };
-    for (const Case& c : {Case{"dynamic body", true, false, 1}, Case{"kinematic body", true, true, 1},
-                          Case{"static collider", false, false, 0}}) {
+    for (const Case& c :
+         {Case{"dynamic body", true, false, 1}, Case{"kinematic body", true, true, 1},
+          Case{"static collider", false, false, 0}}) {
         SCOPED_TRACE(c.what);
         Engine e;
         installPhysics(e);
@@ -315,7 +316,8 @@ TEST_F(PhysicsWorldTest, CallbacksMaySwitchObjectsOffAndDestroyThem) {
     a.getComponent<Rigidbody>()->setVelocity({3, 0, 0});
     b.getComponent<Rigidbody>()->setVelocity({-3, 0, 0});
     Ref<GameObject> aRef = &a;
-    for (int i = 0; i < 60 && aRef; ++i) engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < 60 && aRef; ++i)
+        engine.frame(1.0f / 60.0f);
     EXPECT_EQ(Hider::calls, 1);
     EXPECT_TRUE(b.getComponent<Recorder>()->collisions.empty());
     run(0.5f);
@@ -337,7 +339,8 @@ TEST_F(PhysicsWorldTest, ComponentsLoadFromSceneDescriptions) {
       {"name": "arena", "components": [{"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
         "indices": [0, 2, 1]}]}]})");
     bool ok = false;
-    engine.scenes().registerScene("s", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, scene, "s.json"); });
+    engine.scenes().registerScene(
+        "s", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, scene, "s.json"); });
     engine.scenes().loadScene("s");
     ASSERT_TRUE(ok);
     auto* tile = engine.find("tile")->getComponent<BoxCollider>();
@@ -358,7 +361,8 @@ TEST_F(PhysicsWorldTest, ComponentsLoadFromSceneDescriptions) {
     LogCapture log;
     nlohmann::json bad = nlohmann::json::parse(
         R"({"objects": [{"name": "x", "components": [{"type": "SphereCollider", "radius": -1}]}]})");
-    engine.scenes().registerScene("bad", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, bad, "bad.json"); });
+    engine.scenes().registerScene(
+        "bad", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, bad, "bad.json"); });
     engine.scenes().loadScene("bad");
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.contains("radius"));

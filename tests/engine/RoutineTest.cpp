@@ -34,7 +34,8 @@ struct RoutineFixture : ::testing::Test {
     Engine engine;
     Waiter& w = engine.createObject("w").addComponent<Waiter>();
     void run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) engine.frame(1.0f / 60.0f);
+        for (int i = 0; i < int(std::lround(seconds * 60)); ++i)
+            engine.frame(1.0f / 60.0f);
     }
 };
 

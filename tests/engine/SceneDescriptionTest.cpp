@@ -1,7 +1,8 @@
+#include "engine/SceneDescription.h"
+
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/SceneDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ struct Description : ::testing::Test {
     bool load(const char* text) {
         nlohmann::json j = nlohmann::json::parse(text);
         bool ok = false;
-        engine.scenes().registerScene("s", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, j, "s.json"); });
+        engine.scenes().registerScene(
+            "s", [&](SceneBuilder& b) { ok = buildSceneFromJson(b, j, "s.json"); });
         engine.scenes().loadScene("s");
         return ok;
     }
@@ -98,6 +100,7 @@ TEST_F(Description, TemplateReferencesFollowTheirCopies) {
       "components": [{"type": "Panel", "button": "Unit/Bar"}]}]})"));
     EXPECT_EQ(engine.namedObject("button"), nullptr); // template fields name nothing
     GameObject* tmpl = nullptr;
-    for (auto* p : engine.findObjectsOfType<Panel>(true)) tmpl = &p->gameObject();
+    for (auto* p : engine.findObjectsOfType<Panel>(true))
+        tmpl = &p->gameObject();
     EXPECT_EQ(tmpl, nullptr); // templates are not found either
 }

@@ -23,7 +23,8 @@ struct Scenes : ::testing::Test {
             b.create("splashOnly");
         });
         scenes.registerScene("Main", [](SceneBuilder& b) { b.create("board"); });
-        scenes.addLoadedListener(nullptr, [this](const SceneRecord& s) { loaded.push_back(s.name); });
+        scenes.addLoadedListener(nullptr,
+                                 [this](const SceneRecord& s) { loaded.push_back(s.name); });
     }
     void frame() { engine.frame(1.0f / 60.0f); }
 };
@@ -37,7 +38,8 @@ TEST_F(Scenes, HeldBackgroundLoadActivatesOnRelease) {
     ASSERT_TRUE(op);
     op->allowSceneActivation = false;
     EXPECT_FLOAT_EQ(op->progress(), 0.0f);
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(scenes.activeSceneName(), "Splash");
@@ -56,7 +58,8 @@ TEST_F(Scenes, SurvivorsKeepTheirStateAcrossReplacement) {
     scenes.loadScene("Splash");
     GameObject* hub = engine.find("hub");
     engine.dontDestroyOnLoad(*hub);
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 5; ++i)
+        frame();
     Ref<Counter> counter = hub->getComponent<Counter>();
     scenes.loadScene("Main"); // inside no frame: at once
     scenes.loadScene("Main"); // and again: a fresh copy replaces the first

@@ -76,8 +76,14 @@ TEST_F(Widgets, AnchoredRectsFollowPortraitAndLandscapeScreens) {
         glm::vec2 panelMin, panelMax, buttonMin, badgeMin, barMin;
     } cases[] = {
         {720, 1280, 1.0f, {20, 20}, {700, 1260}, {260, 60}, {636, 1196}, {690, 640}},
-        {1280, 720, 0.5625f, {11.25f, 11.25f}, {1268.75f, 708.75f}, {583.75f, 33.75f},
-         {1232.75f, 672.75f}, {1263.125f, 360}},
+        {1280,
+         720,
+         0.5625f,
+         {11.25f, 11.25f},
+         {1268.75f, 708.75f},
+         {583.75f, 33.75f},
+         {1232.75f, 672.75f},
+         {1263.125f, 360}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
