@@ -1,13 +1,8 @@
 #include "app/App.h"
 
-#include "engine/Audio.h"
+#include "engine/EngineSystems.h"
 #include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Navigation.h"
-#include "engine/Physics.h"
 #include "engine/SqliteSettingsStore.h"
-#include "engine/TouchInput.h"
-#include "engine/Tween.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"
@@ -40,13 +35,7 @@ App::App(const AppOptions& options, std::ostream& out) : options_(options) {
 void App::installLayers() {
     // Component types first: scene files and buttons name them when scenes load.
     Engine& engine = *engine_;
-    installPhysics(engine);
-    installNavigation(engine);
-    installTouchInput(engine);
-    installTouchCommands(engine, *script_);
-    installAudio(engine);
-    installTween();
-    registerRenderComponents();
+    installEngineSystems(engine, *script_);
     installGame(engine, *script_);
     installBattle(engine, *script_);
     installHub(engine, script_.get(), {options_.profile, ServiceSettings::defaultFile()},

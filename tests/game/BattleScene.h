@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/ControlScript.h"
 #include "engine/Engine.h"
+#include "engine/EngineSystems.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Navigation.h"
 #include "engine/Physics.h"
@@ -64,15 +65,9 @@ inline void registerBattleScene(Engine& engine) {
 // registered, driven through the control script.
 struct GameRun {
     explicit GameRun(uint64_t seed = 1) : engine(Engine::Options{seed, true}) {
-        installPhysics(engine);
-        installAudio(engine);
-        installNavigation(engine);
-        installTouchInput(engine);
-        registerRenderComponents();
-        installTween();
+        installEngineSystems(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
-        installTouchCommands(engine, script);
         registerBattleScene(engine);
     }
     // Runs a control-script line; returns its error, empty on success.

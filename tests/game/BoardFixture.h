@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/ControlScript.h"
 #include "engine/Engine.h"
+#include "engine/EngineSystems.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Navigation.h"
 #include "engine/Physics.h"
@@ -32,15 +33,9 @@ class BoardGame {
 public:
     explicit BoardGame(std::unique_ptr<SettingsStore> store = nullptr) {
         if (store) engine.setStore(std::move(store));
-        installPhysics(engine);
-        installAudio(engine);
-        installNavigation(engine);
-        installTouchInput(engine);
-        registerRenderComponents();
-        installTween();
+        installEngineSystems(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
-        installTouchCommands(engine, script);
         engine.scenes().registerScene("board", [](SceneBuilder& b) {
             ASSERT_TRUE(buildSceneFromFile(b, sceneDirectory() / "main.json"));
         });
