@@ -1,8 +1,8 @@
 #include "app/App.h"
 
-#include "engine/EngineSystems.h"
-#include "engine/Log.h"
-#include "engine/SqliteSettingsStore.h"
+#include "engine/core/Log.h"
+#include "engine/store/SqliteSettingsStore.h"
+#include "engine/systems/EngineSystems.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ControlScript.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/script/ControlScript.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 //
 // TwentyFiveAside: 25 units against 25; the counters median_ms and p95_ms are
 // the wall time of one frame while the battle runs (target: median < 1 ms).
-#include "engine/ControlScript.h"
+#include "engine/script/ControlScript.h"
 #include "game/AttackManager.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"

@@ -12,13 +12,13 @@
 //
 // The counters median_us and p99_us are per iteration (one frame, or one
 // batch of 1,000 rays), timed one by one.
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/NavMeshSurface.h"
-#include "engine/Navigation.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

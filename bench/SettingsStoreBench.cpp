@@ -3,7 +3,7 @@
 // column is per iteration, which for reads is a batch (reads are too quick to
 // time one by one, so each read sample is a batch's time divided by its size).
 // Targets: write median < 50 us and p99 < 1 ms; read < 1 us.
-#include "engine/SqliteSettingsStore.h"
+#include "engine/store/SqliteSettingsStore.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
 #include "game/GyrixData.h"
 
 namespace gyrix {

@@ -1,8 +1,8 @@
 #include "game/AttackManager.h"
 
-#include "engine/Engine.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/Attack.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"

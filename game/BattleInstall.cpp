@@ -1,8 +1,8 @@
 #include "game/BattleInstall.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ControlScript.h"
-#include "engine/Engine.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/script/ControlScript.h"
 #include "game/Attack.h"
 #include "game/AttackManager.h"
 #include "game/BattleUi.h"

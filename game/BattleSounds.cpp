@@ -1,5 +1,5 @@
 // The controller's battle sounds: the hit sounds in rotation and the fight's start.
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "game/GameManager.h"
 
 namespace gyrix {

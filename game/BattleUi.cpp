@@ -1,6 +1,6 @@
 #include "game/BattleUi.h"
 
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "game/GameManager.h"
 
 namespace gyrix {

@@ -1,6 +1,6 @@
 #include "game/DefaultSpawnner.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/GameManager.h"
 
 namespace gyrix {

@@ -1,8 +1,8 @@
 #include "game/DragAndMerge.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Camera.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"

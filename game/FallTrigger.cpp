@@ -1,7 +1,7 @@
 #include "game/FallTrigger.h"
 
-#include "engine/Collider.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "game/Attack.h"
 #include "game/GyrixData.h"
 

@@ -1,9 +1,9 @@
 #include "game/GameInstall.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ControlScript.h"
-#include "engine/Engine.h"
-#include "engine/TouchInput.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/script/ControlScript.h"
+#include "engine/ui/TouchInput.h"
 #include "game/DefaultSpawnner.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"

@@ -1,6 +1,6 @@
 #include "game/GyrixData.h"
 
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "game/AttackManager.h"
 
 namespace gyrix {

@@ -1,8 +1,8 @@
 // The controller's end of a level: the outcome, its payout, and the way out to
 // the next level through a fresh load of the game scene.
-#include "engine/Engine.h"
-#include "engine/Slider.h"
-#include "engine/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/Coins.h"
 #include "game/GameManager.h"
 #include "hub/Quorvex.h"

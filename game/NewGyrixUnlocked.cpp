@@ -1,7 +1,7 @@
 #include "game/NewGyrixUnlocked.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "game/GameManager.h"
 
 namespace gyrix {

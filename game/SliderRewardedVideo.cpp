@@ -1,9 +1,9 @@
 #include "game/SliderRewardedVideo.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneDescription.h"
-#include "engine/Text.h"
-#include "engine/Tween.h"
+#include "engine/core/Engine.h"
+#include "engine/scene_format/SceneDescription.h"
+#include "engine/ui/Text.h"
+#include "engine/visuals/Tween.h"
 #include "game/Coins.h"
 #include "game/GameManager.h"
 #include "hub/Quorvex.h"

@@ -1,6 +1,6 @@
 #include "game/TileStatus.h"
 
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 
 namespace gyrix {
 

@@ -1,8 +1,8 @@
 #include "game/UiLookAt.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Camera.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "hub/ATTDialog.h"
 
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "hub/Quorvex.h"
 #include "sdk/DeviceProfile.h"
 

@@ -1,6 +1,6 @@
 #include "hub/AdPacing.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
 

@@ -1,6 +1,6 @@
 #include "hub/FirebaseInstall.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "hub/Quorvex_Adjust.h"
 #include "hub/Quorvex_AppsFlyer.h"
 #include "hub/SetFirebaseDefaults.h"

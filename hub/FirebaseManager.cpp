@@ -1,7 +1,7 @@
 #include "hub/FirebaseManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "hub/Quorvex.h"
 #include "hub/Quorvex_AppsFlyer.h"
 #include "sdk/ServiceQueue.h"

@@ -1,9 +1,9 @@
 #include "hub/HubInstall.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ControlScript.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/script/ControlScript.h"
 #include "hub/ATTDialog.h"
 #include "hub/CustomATT.h"
 #include "hub/FirebaseInstall.h"

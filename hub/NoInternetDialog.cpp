@@ -1,7 +1,7 @@
 #include "hub/NoInternetDialog.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "hub/Quorvex.h"
 #include "sdk/DeviceProfile.h"
 

@@ -1,8 +1,8 @@
 #include "hub/Quorvex.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "hub/AdPacing.h"
 #include "hub/FirebaseManager.h"
 #include "hub/NoInternetDialog.h"

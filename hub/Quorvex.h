@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
 #include "hub/FirebaseManager.h"
 #include "sdk/AdNetworkTypes.h"
 #include "sdk/ConsentSdk.h"

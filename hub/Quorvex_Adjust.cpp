@@ -1,6 +1,6 @@
 #include "hub/Quorvex_Adjust.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "hub/Quorvex_AppsFlyer.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
 #include "hub/ServiceSettings.h"

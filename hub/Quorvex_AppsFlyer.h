@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "sdk/AdmobAdValue.h"
 #include "sdk/AttributionSdk.h"
 #include "sdk/MaxAdInfo.h"

@@ -1,6 +1,6 @@
 #include "hub/RateUsOrientationManager.h"
 
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "sdk/DeviceProfile.h"
 
 namespace gyrix {

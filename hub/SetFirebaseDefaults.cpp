@@ -1,6 +1,6 @@
 #include "hub/SetFirebaseDefaults.h"
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "hub/Quorvex.h"
 
 namespace gyrix {

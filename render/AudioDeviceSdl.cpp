@@ -1,7 +1,7 @@
 #include "render/AudioDeviceSdl.h"
 
-#include "engine/AudioClip.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 #include <SDL.h>
 #include <vector>

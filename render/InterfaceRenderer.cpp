@@ -1,14 +1,14 @@
 #include "render/InterfaceRenderer.h"
 
-#include "engine/Button.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Screen.h"
-#include "engine/Slider.h"
-#include "engine/Text.h"
-#include "engine/TouchInput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchInput.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "render/SdlVibrator.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vibrator.h"
+#include "engine/haptics/Vibrator.h"
 
 #include <SDL.h>
 

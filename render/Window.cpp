@@ -1,8 +1,8 @@
 #include "render/Window.h"
 
-#include "engine/Engine.h"
-#include "engine/Screen.h"
-#include "engine/TouchInput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/TouchInput.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,7 +1,7 @@
 #include "scenes/SplashScene.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/scene_format/SceneDescription.h"
 
 namespace gyrix {
 

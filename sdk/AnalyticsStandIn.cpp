@@ -1,6 +1,6 @@
 #include "sdk/AnalyticsStandIn.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace gyrix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "sdk/AnalyticsSdk.h"
 #include "sdk/JsonLinesFile.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/ConsentStandIn.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/DeviceProfile.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <array>
 #include <fstream>

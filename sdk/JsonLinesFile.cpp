@@ -1,6 +1,6 @@
 #include "sdk/JsonLinesFile.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "sdk/PushTokenStandIn.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "sdk/ServiceQueue.h"
 
 namespace gyrix {

@@ -1,6 +1,6 @@
 #include "sdk/QualityControlStandIn.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "sdk/JsonLinesFile.h"
 
 namespace gyrix {

@@ -1,7 +1,7 @@
 #include "sdk/RemoteConfigStandIn.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
 

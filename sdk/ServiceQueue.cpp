@@ -1,6 +1,6 @@
 #include "sdk/ServiceQueue.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <iterator>

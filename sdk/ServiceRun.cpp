@@ -1,6 +1,6 @@
 #include "sdk/ServiceRun.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <cstdlib>
 

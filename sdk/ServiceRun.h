@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace gyrix {
 

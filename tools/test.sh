@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
+python3 tools/check_layers.py
 
 for variant in release asan; do
   dir=build/$variant

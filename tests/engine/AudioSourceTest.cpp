@@ -1,10 +1,10 @@
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioClips.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneDescription.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Camera.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

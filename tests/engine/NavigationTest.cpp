@@ -1,12 +1,12 @@
-#include "engine/Navigation.h"
+#include "engine/navigation/Navigation.h"
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/NavMeshSurface.h"
-#include "engine/Physics.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Rigidbody.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene_format/SceneDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/SceneDescription.h"
+#include "engine/scene_format/SceneDescription.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TempDir.h"
-#include "engine/Log.h"
-#include "engine/MemorySettingsStore.h"
-#include "engine/SqliteSettingsStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemorySettingsStore.h"
+#include "engine/store/SqliteSettingsStore.h"
 
 #include <climits>
 #include <csignal>

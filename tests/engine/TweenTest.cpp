@@ -1,9 +1,9 @@
-#include "engine/Tween.h"
+#include "engine/visuals/Tween.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

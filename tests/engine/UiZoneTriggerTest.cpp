@@ -1,9 +1,9 @@
-#include "engine/UiZoneTrigger.h"
+#include "engine/ui/UiZoneTrigger.h"
 
-#include "engine/Engine.h"
-#include "engine/RectTransform.h"
-#include "engine/TouchInput.h"
-#include "engine/UiZone.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchInput.h"
+#include "engine/ui/UiZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/Vibrator.h"
+#include "engine/haptics/Vibrator.h"
 
-#include "engine/Engine.h"
-#include "engine/RecordingVibrator.h"
+#include "engine/core/Engine.h"
+#include "engine/haptics/RecordingVibrator.h"
 
 #include <gtest/gtest.h>
 

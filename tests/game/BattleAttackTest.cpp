@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioClips.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 
 #include <memory>
 

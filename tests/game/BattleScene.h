@@ -6,16 +6,16 @@
 // and a health bar that faces the camera. Units that already have them are
 // left as they are.
 
-#include "engine/Audio.h"
-#include "engine/ControlScript.h"
-#include "engine/Engine.h"
-#include "engine/EngineSystems.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Navigation.h"
-#include "engine/Physics.h"
-#include "engine/SceneDescription.h"
-#include "engine/TouchInput.h"
-#include "engine/Tween.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene_format/SceneDescription.h"
+#include "engine/script/ControlScript.h"
+#include "engine/systems/EngineSystems.h"
+#include "engine/ui/TouchInput.h"
+#include "engine/visuals/MeshRenderer.h"
+#include "engine/visuals/Tween.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 

@@ -1,6 +1,6 @@
 #include "BattleScene.h"
 
-#include "engine/Navigation.h"
+#include "engine/navigation/Navigation.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"

@@ -1,7 +1,7 @@
 #include "BoardFixture.h"
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/MeshRenderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Camera.h"
+#include "engine/visuals/MeshRenderer.h"
 #include "game/NewGyrixUnlocked.h"
 
 using namespace gyrix;

@@ -1,6 +1,6 @@
 #include "BoardFixture.h"
-#include "engine/Audio.h"
-#include "engine/SqliteSettingsStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/store/SqliteSettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>

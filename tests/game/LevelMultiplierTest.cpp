@@ -1,6 +1,6 @@
 #include "BattleScene.h"
-#include "engine/Text.h"
-#include "engine/Tween.h"
+#include "engine/ui/Text.h"
+#include "engine/visuals/Tween.h"
 #include "game/GameManager.h"
 #include "game/SliderRewardedVideo.h"
 

@@ -1,5 +1,5 @@
 #include "BattleFixture.h"
-#include "engine/Slider.h"
+#include "engine/ui/Slider.h"
 
 using namespace gyrix;
 using namespace gyrix::test;

@@ -1,11 +1,11 @@
 #include "scenes/MainScene.h"
 
 #include "BoardFixture.h"
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/Log.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/Rigidbody.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Camera.h"
 #include "game/TileStatus.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "QuorvexTestRun.h"
 #include "TempDir.h"
-#include "engine/SqliteSettingsStore.h"
+#include "engine/store/SqliteSettingsStore.h"
 #include "sdk/QualityControlStandIn.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "QuorvexTestRun.h"
 #include "TempDir.h"
-#include "engine/ControlScript.h"
+#include "engine/script/ControlScript.h"
 #include "hub/ServiceSettings.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MemorySettingsStore.h"
-#include "engine/TouchInput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemorySettingsStore.h"
+#include "engine/ui/TouchInput.h"
 #include "hub/HubInstall.h"
 #include "hub/Quorvex.h"
 #include "scenes/SplashScene.h"

@@ -1,6 +1,6 @@
 #include "render/Mesh.h"
 
-#include "engine/MeshRenderer.h"
+#include "engine/visuals/MeshRenderer.h"
 
 #include <gtest/gtest.h>
 

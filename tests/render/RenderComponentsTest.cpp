@@ -1,10 +1,10 @@
-#include "engine/ComponentRegistry.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleEffect.h"
-#include "engine/SceneDescription.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
+#include "engine/visuals/Material.h"
+#include "engine/visuals/MeshRenderer.h"
+#include "engine/visuals/ParticleEffect.h"
 #include "render/PicturePainter.h"
 
 #include <fstream>

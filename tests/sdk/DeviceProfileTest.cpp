@@ -1,7 +1,7 @@
 #include "sdk/DeviceProfile.h"
 
 #include "TempDir.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <filesystem>
 #include <fstream>

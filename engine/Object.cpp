@@ -1,7 +1,0 @@
-#include "engine/Object.h"
-
-namespace gyrix {
-
-thread_local CloneFixups* CloneFixups::current_ = nullptr;
-
-} // namespace gyrix

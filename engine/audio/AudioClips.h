@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gyrix {
+
+class FieldReader;
+
+// The clips by name, so scene descriptions can name the sound a field plays.
+// It starts with the game's synthesised sounds:
+//   "hit1", "hit2", "hit3"  short impacts
+//   "merge", "spawn", "unlock", "battleStart", "win", "lose", "collect"
+//   "button", "whoosh", "appear", "barCollision"  interface effects
+//   "music"  a melody that loops seamlessly
+// Used from the main thread only.
+class AudioClips {
+public:
+    static AudioClipPtr get(std::string_view name); // null when there is no such clip
+    // Adds a clip under its name, replacing one of the same name.
+    static void add(AudioClip clip);
+
+    // Reads a scene field naming a clip, or a list of them: a missing field
+    // leaves `out` as it is, null stands for no clip, and an unknown name is
+    // reported on the field.
+    static void read(FieldReader& fields, std::string_view field, AudioClipPtr& out);
+    static void read(FieldReader& fields, std::string_view field, std::vector<AudioClipPtr>& out);
+};
+
+} // namespace gyrix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gyrix {
+
+// Component types by name: how to make one (scene descriptions name their
+// components' types) and the operations that can be bound to controls, called
+// from the control script ("call Type.Operation") or invoked after a delay.
+class ComponentRegistry {
+public:
+    using Operation = std::function<void(Component&)>;
+
+    static ComponentRegistry& get();
+
+    struct Entry {
+        std::function<std::unique_ptr<Component>()> make;
+        std::map<std::string, Operation, std::less<>> operations;
+    };
+
+    template <class T> class TypeBinder {
+    public:
+        explicit TypeBinder(ComponentRegistry::Entry& entry) : entry_(entry) {}
+        TypeBinder& op(std::string name, void (T::*method)()) {
+            entry_.operations[std::move(name)] = [method](Component& c) {
+                (static_cast<T&>(c).*method)();
+            };
+            return *this;
+        }
+
+    private:
+        ComponentRegistry::Entry& entry_;
+    };
+
+    // Registers T (declared with GYRIX_COMPONENT) and returns a binder for its operations.
+    template <class T> TypeBinder<T> add() {
+        Entry& e = entries_[std::string(T::TypeName)];
+        e.make = [] { return std::make_unique<T>(); };
+        return TypeBinder<T>(e);
+    }
+
+    bool hasType(std::string_view type) const;
+    std::unique_ptr<Component> make(std::string_view type) const; // null if unknown
+    const Operation* operation(std::string_view type, std::string_view name) const;
+    std::vector<std::string> operationNames(std::string_view type) const;
+
+private:
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+} // namespace gyrix

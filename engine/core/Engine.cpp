@@ -1,0 +1,465 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemorySettingsStore.h"
+
+#include <algorithm>
+
+namespace gyrix {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(Options options)
+    : headless_(options.headless), random_(options.seed),
+      store_(std::make_unique<MemorySettingsStore>()), app_(options.headless), scenes_(*this) {
+    auto fake = std::make_unique<FakeClock>();
+    fakeClock_ = fake.get();
+    clock_ = std::move(fake);
+    current_ = this;
+}
+
+Engine::~Engine() {
+    std::vector<GameObject*> all;
+    for (auto& o : objects_)
+        all.push_back(o.get());
+    destroyNow(all);
+    for (auto& r : routines_)
+        r.handle.destroy();
+    routines_.clear();
+    for (auto& list : hooks_)
+        list.clear();
+    services_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Engine* Engine::current() {
+    return current_;
+}
+
+void Engine::useSystemClock() {
+    clock_ = std::make_unique<SystemClock>();
+    fakeClock_ = nullptr;
+}
+
+void Engine::setStore(std::unique_ptr<SettingsStore> store) {
+    store_ = std::move(store);
+}
+
+// ---- frame ----
+
+template <class F> void Engine::forEachRunning(F&& f) {
+    // By index: hooks may create objects (appended) or add components; removal
+    // waits for the end of the frame, so indices stay valid.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->delivered_ && !c->destroyed_ && !o->destroyed_) f(*c);
+        }
+    }
+}
+
+void Engine::frame(float realSeconds) {
+    inFrame_ = true;
+    time_.advance(realSeconds);
+    if (fakeClock_)
+        fakeClock_->advance(std::chrono::milliseconds(std::llround(double(realSeconds) * 1000.0)));
+
+    auto runStage = [this](FrameStage stage) {
+        auto hooks = hooks_[size_t(stage)]; // a hook may remove itself
+        for (auto& h : hooks)
+            h.fn();
+    };
+
+    std::vector<bool> focus;
+    focus.swap(pendingFocus_);
+    for (bool f : focus)
+        forEachRunning([f](Component& c) { c.OnApplicationFocus(f); });
+    runStage(FrameStage::Input);
+    runStage(FrameStage::Physics);
+    runStage(FrameStage::Navigation);
+    runStage(FrameStage::ServiceEvents);
+
+    forEachRunning([](Component& c) {
+        if (!c.started_) {
+            c.started_ = true;
+            c.Start();
+        }
+    });
+    forEachRunning([](Component& c) {
+        if (c.started_) c.Update();
+    });
+    runRoutines();
+    forEachRunning([](Component& c) {
+        if (c.started_) c.LateUpdate();
+    });
+
+    destroyMarked();
+    scenes_.endOfFrame();
+    destroyMarked(); // what the scene switch replaced
+    inFrame_ = false;
+}
+
+int Engine::addStageHook(FrameStage stage, std::function<void()> hook) {
+    int id = nextHookId_++;
+    hooks_[size_t(stage)].push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::removeStageHook(int id) {
+    for (auto& list : hooks_)
+        std::erase_if(list, [id](const StageHook& h) { return h.id == id; });
+}
+
+void Engine::setFocus(bool focused) {
+    pendingFocus_.push_back(focused);
+}
+
+// ---- objects ----
+
+GameObject& Engine::newObject(std::string name, Transform* parent, const SceneRecord& scene) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.scene_ = parent ? parent->gameObject().scene_ : &scene;
+    if (parent) {
+        o.transform_.setParent(parent, false);
+        o.template_ = parent->gameObject().template_;
+    }
+    return o;
+}
+
+GameObject& Engine::createObject(std::string name, Transform* parent) {
+    const SceneRecord* scene = scenes_.activeScene();
+    GameObject& o = newObject(std::move(name), parent, scene ? *scene : scenes_.persistentScene());
+    refreshTree(o);
+    return o;
+}
+
+GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
+                              CloneFixups::Map& map) {
+    const SceneRecord* scene = scenes_.activeScene();
+    GameObject& copy = newObject(original.name, parent, scene ? *scene : scenes_.persistentScene());
+    map[&original] = &copy;
+    copy.tag = original.tag;
+    copy.active_ = original.active_;
+    copy.template_ = false;
+    copy.transform_.localPosition = original.transform_.localPosition;
+    copy.transform_.localRotation = original.transform_.localRotation;
+    copy.transform_.localScale = original.transform_.localScale;
+    for (auto& c : original.components_) {
+        if (c->destroyed_) continue;
+        auto cc = c->clone();
+        cc->owner_ = &copy;
+        cc->awoken_ = cc->delivered_ = cc->started_ = false;
+        map[c.get()] = cc.get();
+        copy.components_.push_back(std::move(cc));
+    }
+    for (Transform* child : original.transform_.children())
+        if (!child->gameObject().destroyed_) cloneTree(child->gameObject(), &copy.transform_, map);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
+    CloneFixups::Map map;
+    CloneScope fixups;
+    GameObject& copy = cloneTree(original, parent, map);
+    fixups.apply(map);
+    refreshTree(copy);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, Transform* parent) {
+    CloneFixups::Map map;
+    CloneScope fixups;
+    GameObject& copy = cloneTree(original, parent, map);
+    fixups.apply(map);
+    copy.transform_.setPosition(position);
+    copy.transform_.setRotation(rotation);
+    refreshTree(copy);
+    return copy;
+}
+
+void Engine::refreshComponent(Component& c) {
+    GameObject& o = *c.owner_;
+    bool objectRuns = o.isLive() && !o.destroyed_ && o.activeInHierarchy();
+    if (objectRuns && !c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    bool want = objectRuns && c.enabled_ && !c.destroyed_ && c.awoken_;
+    if (want != c.delivered_) {
+        c.delivered_ = want;
+        if (want)
+            c.OnEnable();
+        else
+            c.OnDisable();
+    }
+}
+
+void Engine::refreshTree(GameObject& object) {
+    // Parents before children; a hook may add components or children, so by index.
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        refreshComponent(*object.components_[i]);
+    auto children = object.transform_.children();
+    for (Transform* child : children)
+        refreshTree(child->gameObject());
+}
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({object.lifeToken(), &object, time_.time() + delaySeconds});
+        return;
+    }
+    markDestroyed(object);
+}
+
+void Engine::markDestroyed(GameObject& object) {
+    object.destroyed_ = true;
+    anyMarked_ = true;
+    for (Transform* child : object.transform_.children())
+        markDestroyed(child->gameObject());
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    destroyedComponents_.push_back(&component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    Transform* root = &object.transform_;
+    while (root->parent())
+        root = root->parent();
+    std::function<void(GameObject&)> move = [&](GameObject& o) {
+        o.scene_ = &scenes_.persistentScene();
+        for (Transform* c : o.transform_.children())
+            move(c->gameObject());
+    };
+    move(root->gameObject());
+}
+
+void Engine::destroyMarked() {
+    double now = time_.time();
+    for (auto& d : delayedDestroys_)
+        if (!d.life.expired() && d.at <= now) markDestroyed(*d.object);
+    std::erase_if(delayedDestroys_,
+                  [now](const DelayedDestroy& d) { return d.life.expired() || d.at <= now; });
+
+    auto components = std::move(destroyedComponents_);
+    destroyedComponents_.clear();
+    for (Component* c : components) {
+        GameObject& o = *c->owner_;
+        if (o.destroyed_) continue; // goes with its object below
+        refreshComponent(*c);
+        if (c->awoken_) c->OnDestroy();
+        stopRoutines(*c);
+        std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+    }
+    if (!anyMarked_) return;
+    anyMarked_ = false;
+    std::vector<GameObject*> doomed;
+    for (auto& o : objects_)
+        if (o->destroyed_) doomed.push_back(o.get());
+    destroyNow(doomed);
+}
+
+void Engine::destroyNow(std::vector<GameObject*> doomed) {
+    for (GameObject* o : doomed) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            refreshComponent(*c);
+        }
+    }
+    for (GameObject* o : doomed)
+        for (auto& c : o->components_) {
+            if (c->awoken_) c->OnDestroy();
+            stopRoutines(*c);
+        }
+    for (GameObject* o : doomed) {
+        if (o->transform_.parent() && !o->transform_.parent()->gameObject().destroyed_)
+            o->transform_.setParent(nullptr, false);
+    }
+    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    std::erase_if(routines_, [this](RoutineEntry& r) {
+        if (!r.stopped) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
+void Engine::destroyScene(const SceneRecord& scene) {
+    for (auto& o : objects_)
+        if (o->scene_ == &scene) markDestroyed(*o);
+}
+
+Component* Engine::findComponentByType(std::string_view typeName, bool includeInactive) const {
+    for (auto& o : objects_)
+        if (visible(*o, includeInactive))
+            for (auto& c : o->components_)
+                if (!c->destroyed_ && c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (visible(*o, false) && o->name == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (visible(*o, false) && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::liveObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (visible(*o, true)) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::namedObject(std::string_view name) const {
+    auto it = named_.find(name);
+    GameObject* o = it == named_.end() ? nullptr : it->second.get();
+    return o && o->isLive() && !o->destroyed_ ? o : nullptr;
+}
+
+std::map<std::string, GameObject*> Engine::namedObjects() const {
+    std::map<std::string, GameObject*> out;
+    for (auto& [name, ref] : named_)
+        if (GameObject* o = namedObject(name)) out[name] = o;
+    return out;
+}
+
+bool Engine::callOperation(std::string_view typeName, std::string_view operation,
+                           std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    const auto* op = ComponentRegistry::get().operation(typeName, operation);
+    if (!op) {
+        if (!ComponentRegistry::get().hasType(typeName))
+            return fail("unknown component type '" + std::string(typeName) + "'");
+        return fail("'" + std::string(typeName) + "' has no operation '" + std::string(operation) +
+                    "'");
+    }
+    Component* target = findComponentByType(typeName);
+    if (!target) return fail("no active '" + std::string(typeName) + "' in the loaded scenes");
+    (*op)(*target);
+    return true;
+}
+
+// ---- routines ----
+
+RoutineHandle Engine::startRoutine(Component& owner, Routine routine, std::string invokeName) {
+    RoutineEntry r{nextRoutineId_++, &owner, owner.lifeToken(), routine.release(),
+                   std::move(invokeName)};
+    // A routine runs at once up to its first wait, as a call would.
+    r.handle.promise().startGame = time_.time();
+    r.handle.promise().startReal = time_.realtimeSinceStartup();
+    r.handle.resume();
+    if (r.handle.done()) {
+        finishRoutine(r);
+        r.handle.destroy();
+        return {};
+    }
+    auto& p = r.handle.promise();
+    p.startGame = time_.time();
+    p.startReal = time_.realtimeSinceStartup();
+    routines_.push_back(std::move(r));
+    return {routines_.back().id};
+}
+
+void Engine::finishRoutine(RoutineEntry& r) {
+    if (auto& err = r.handle.promise().error) {
+        try {
+            std::rethrow_exception(err);
+        } catch (const std::exception& e) {
+            Log::get().error(std::string("a timed routine of ") + std::string(r.owner->typeName()) +
+                             " failed: " + e.what());
+        } catch (...) {
+            Log::get().error("a timed routine of " + std::string(r.owner->typeName()) + " failed");
+        }
+    }
+}
+
+void Engine::stopRoutine(RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r.id == handle.id) r.stopped = true;
+}
+
+void Engine::stopRoutines(const Component& owner, std::string_view invokeName) {
+    for (auto& r : routines_)
+        if (r.owner == &owner && !r.ownerLife.expired() &&
+            (invokeName.empty() || r.invokeName == invokeName))
+            r.stopped = true;
+}
+
+void Engine::stopInvokes(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner && !r.ownerLife.expired() && !r.invokeName.empty()) r.stopped = true;
+}
+
+bool Engine::hasInvoke(const Component& owner, std::string_view invokeName) const {
+    return std::any_of(routines_.begin(), routines_.end(), [&](const RoutineEntry& r) {
+        return !r.stopped && r.owner == &owner && !r.invokeName.empty() &&
+               (invokeName.empty() || r.invokeName == invokeName);
+    });
+}
+
+bool Engine::resumeIfDue(RoutineEntry& r) {
+    auto& p = r.handle.promise();
+    bool due = std::visit(
+        [&](auto& w) -> bool {
+            using W = std::decay_t<decltype(w)>;
+            if constexpr (std::is_same_v<W, NextFrame>)
+                return true;
+            else if constexpr (std::is_same_v<W, WaitForSeconds>)
+                return time_.time() - p.startGame >= double(w.seconds) - 1e-9;
+            else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>)
+                return time_.realtimeSinceStartup() - p.startReal >= double(w.seconds) - 1e-9;
+            else
+                return !w.condition || w.condition();
+        },
+        p.wait);
+    if (!due) return false;
+    r.handle.resume();
+    p.startGame = time_.time();
+    p.startReal = time_.realtimeSinceStartup();
+    return true;
+}
+
+void Engine::runRoutines() {
+    // Routines started during this pass wait for the next frame: only those
+    // present now are resumed.
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry* r = &routines_[i];
+        if (r->stopped || r->ownerLife.expired()) {
+            r->stopped = true;
+            continue;
+        }
+        Component* owner = r->owner;
+        if (owner->destroyed_ || owner->owner_->destroyed_) continue; // ends with its object
+        resumeIfDue(*r);
+        // Resuming may have started routines and reallocated the list.
+        r = &routines_[i];
+        if (r->handle.done()) {
+            finishRoutine(*r);
+            r->stopped = true;
+        }
+    }
+    std::erase_if(routines_, [](RoutineEntry& r) {
+        if (!r.stopped) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
+} // namespace gyrix

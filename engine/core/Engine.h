@@ -1,0 +1,209 @@
+#pragma once
+
+#include "engine/core/AppServices.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/Time.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace gyrix {
+
+// The systems' places in a frame; see Engine::frame.
+enum class FrameStage { Input, Physics, Navigation, ServiceEvents, Count };
+
+// The engine: objects and their components, scenes, time, routines, the
+// settings store and the platform services. One per process at a time,
+// reached through Engine::current() by code that has no object at hand.
+class Engine {
+public:
+    struct Options {
+        uint64_t seed = 1;
+        bool headless = true;
+    };
+    explicit Engine(Options options);
+    Engine() : Engine(Options{}) {}
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current();
+
+    Time& time() { return time_; }
+    Clock& clock() { return *clock_; }
+    FakeClock* fakeClock() { return fakeClock_; } // null when the system clock runs
+    void useSystemClock();
+    Random& random() { return random_; }
+    SettingsStore& store() { return *store_; }
+    void setStore(std::unique_ptr<SettingsStore> store);
+    SceneManager& scenes() { return scenes_; }
+    AppServices& app() { return app_; }
+    bool headless() const { return headless_; }
+
+    // One instance of T per engine (a mixer, a physics world...), made on first
+    // use and destroyed with the engine, after its objects.
+    template <class T> T& service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, Engine&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
+        return *static_cast<T*>(slot.get());
+    }
+    template <class T> T* findService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Runs one frame of `realSeconds`:
+    //  1. advance time (and the fake clock, by real time)
+    //  2. Input stage: touches, focus changes
+    //  3. Physics stage: fixed steps due, each with its contact callbacks
+    //  4. Navigation stage
+    //  5. ServiceEvents stage: outside-service callbacks that are due
+    //  6. Start of components not yet started
+    //  7. Update
+    //  8. routines and delayed calls that are due
+    //  9. LateUpdate
+    // 10. end of frame: destroy what was marked, scene switches and activations
+    void frame(float realSeconds);
+    bool inFrame() const { return inFrame_; }
+
+    // A system's work at its stage of every frame. Returns an id for removeStageHook.
+    int addStageHook(FrameStage stage, std::function<void()> hook);
+    void removeStageHook(int id);
+
+    // Objects. New objects go to the active scene (or the persistent one before
+    // any scene is active) and come alive at once.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
+    // Marks an object (with its children) or a component; it goes at the end of
+    // the frame, or `delaySeconds` of game time later.
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void destroy(Component& component);
+    // Keeps a root object (and its children) across scene replacements.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Live objects and components, in creation order.
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (visible(*o, includeInactive))
+                for (auto& c : o->components_)
+                    if (!c->destroyed_)
+                        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (visible(*o, includeInactive))
+                for (auto& c : o->components_)
+                    if (!c->destroyed_)
+                        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    Component* findComponentByType(std::string_view typeName, bool includeInactive = false) const;
+    GameObject* find(std::string_view name) const; // active live object by name
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> liveObjects() const;
+
+    // Objects named by the scene fields that reference them ("spawnBtn",
+    // "floor:3"), for the control script. The latest scene's name wins.
+    void setNamedObject(const std::string& name, GameObject& object) { named_[name] = object; }
+    GameObject* namedObject(std::string_view name) const;
+    std::map<std::string, GameObject*> namedObjects() const; // the live ones, by name
+
+    // Runs a bound operation of the first active component of that type. False
+    // (with the reason in `error`) when there is none or the operation is unknown.
+    bool callOperation(std::string_view typeName, std::string_view operation, std::string* error);
+
+    // The app gains or loses focus; delivered to components at the next Input stage.
+    void setFocus(bool focused);
+
+    // Routines (used through Component).
+    RoutineHandle startRoutine(Component& owner, Routine routine, std::string invokeName = {});
+    void stopRoutine(RoutineHandle handle);
+    void stopRoutines(const Component& owner, std::string_view invokeName = {});
+    void stopInvokes(const Component& owner); // the delayed calls only, not other routines
+    bool hasInvoke(const Component& owner, std::string_view invokeName) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class SceneBuilder;
+
+    struct RoutineEntry {
+        uint64_t id;
+        Component* owner;
+        std::weak_ptr<char> ownerLife;
+        Routine::Handle handle;
+        std::string invokeName;
+        bool stopped = false;
+    };
+    struct DelayedDestroy {
+        std::weak_ptr<char> life;
+        GameObject* object;
+        double at;
+    };
+
+    bool visible(const GameObject& o, bool includeInactive) const {
+        return o.isLive() && !o.destroyed_ && (includeInactive || o.activeInHierarchy());
+    }
+    GameObject& newObject(std::string name, Transform* parent, const SceneRecord& scene);
+    GameObject& cloneTree(const GameObject& original, Transform* parent, CloneFixups::Map& map);
+    // Brings components' hook state in line with their object's: Awake, OnEnable, OnDisable.
+    void refreshTree(GameObject& object);
+    void refreshComponent(Component& c);
+    void markDestroyed(GameObject& object);
+    void destroyMarked();
+    void destroyNow(std::vector<GameObject*> objects);
+    void destroyScene(const SceneRecord& scene);
+    bool resumeIfDue(RoutineEntry& r);
+    void runRoutines();
+    void finishRoutine(RoutineEntry& r);
+    template <class F> void forEachRunning(F&& f);
+
+    static Engine* current_;
+    bool headless_;
+    Time time_;
+    std::unique_ptr<Clock> clock_;
+    FakeClock* fakeClock_ = nullptr;
+    Random random_;
+    std::unique_ptr<SettingsStore> store_;
+    AppServices app_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> destroyedComponents_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool anyMarked_ = false;
+    std::vector<RoutineEntry> routines_;
+    uint64_t nextRoutineId_ = 1;
+    struct StageHook {
+        int id;
+        std::function<void()> fn;
+    };
+    std::array<std::vector<StageHook>, size_t(FrameStage::Count)> hooks_;
+    int nextHookId_ = 1;
+    std::vector<bool> pendingFocus_;
+    std::map<std::string, Ref<GameObject>, std::less<>> named_;
+    bool inFrame_ = false;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+    SceneManager scenes_; // last: its records outlive no object, and it uses the members above
+};
+
+} // namespace gyrix

@@ -1,0 +1,24 @@
+#include "engine/core/Screen.h"
+
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace gyrix {
+
+Screen& Screen::of(Engine& engine) {
+    return engine.service<Screen>();
+}
+
+bool Screen::setSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+float Screen::uiScale() const {
+    return std::min(float(width_) / headlessWidth, float(height_) / headlessHeight);
+}
+
+} // namespace gyrix

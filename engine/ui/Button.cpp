@@ -1,0 +1,60 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
+
+#include <optional>
+
+namespace gyrix {
+
+namespace {
+
+struct OperationName {
+    std::string_view type;
+    std::string_view operation;
+};
+
+// "Type.Operation" split at its dot; nothing unless both parts are there.
+std::optional<OperationName> splitOperation(std::string_view text) {
+    size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+    return OperationName{text.substr(0, dot), text.substr(dot + 1)};
+}
+
+} // namespace
+
+void Button::addListener(std::function<void()> listener) {
+    if (listener) listeners_.push_back(std::move(listener));
+}
+
+bool Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!operation.empty()) {
+        std::string error = "it is not Type.Operation";
+        auto name = splitOperation(operation);
+        if (!name || !engine().callOperation(name->type, name->operation, &error))
+            Log::get().error("button '" + gameObject().name + "': operation '" + operation +
+                             "' failed: " + error);
+    }
+    // A listener may add listeners or hide the button; the click still reaches
+    // the listeners it had when it began.
+    auto listeners = listeners_;
+    for (auto& l : listeners)
+        l();
+    return true;
+}
+
+void Button::load(FieldReader& f) {
+    f.read("operation", operation);
+    f.read("interactable", interactable);
+    if (operation.empty()) return;
+    auto name = splitOperation(operation);
+    if (!name)
+        f.fail("operation", "'" + operation + "' is not Type.Operation");
+    else if (!ComponentRegistry::get().operation(name->type, name->operation))
+        f.fail("operation", "'" + operation + "' is not a bound operation");
+}
+
+} // namespace gyrix

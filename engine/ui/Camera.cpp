@@ -1,0 +1,74 @@
+#include "engine/ui/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/scene_format/SceneDescription.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace gyrix {
+
+namespace {
+
+// Half the view's extent at depth 1: x is horizontal, y vertical.
+glm::vec2 halfExtentAtUnitDepth(const Camera& camera) {
+    float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    return {tanHalf * camera.aspect(), tanHalf};
+}
+
+} // namespace
+
+Camera* Camera::main(Engine& engine) {
+    for (Camera* c : engine.findObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    const Screen& screen = Screen::of(engine());
+    return float(screen.width()) / float(screen.height());
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const Transform& t = transform();
+    glm::vec3 view = glm::inverse(t.rotation()) * (world - t.position());
+    glm::vec2 ndc = glm::vec2(view) / (glm::vec2(view.z) * halfExtentAtUnitDepth(*this));
+    return {(ndc * 0.5f + 0.5f) * Screen::of(engine()).size(), view.z};
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenWithDepth) const {
+    const Transform& t = transform();
+    float depth = screenWithDepth.z;
+    glm::vec2 ndc = glm::vec2(screenWithDepth) / Screen::of(engine()).size() * 2.0f - 1.0f;
+    glm::vec3 view(ndc * halfExtentAtUnitDepth(*this) * depth, depth);
+    return t.position() + t.rotation() * view;
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    glm::vec3 origin = ScreenToWorldPoint({screen, nearClipPlane});
+    return {origin, glm::normalize(origin - transform().position())};
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    return glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) *
+                        glm::mat4_cast(t.rotation()));
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+void Camera::load(FieldReader& f) {
+    f.read("fieldOfView", fieldOfView);
+    f.read("nearClipPlane", nearClipPlane);
+    f.read("farClipPlane", farClipPlane);
+    if (!(fieldOfView > 0.0f && fieldOfView < 180.0f))
+        f.fail("fieldOfView", "must lie between 0 and 180 degrees");
+    if (!(nearClipPlane > 0.0f)) f.fail("nearClipPlane", "must be positive");
+    if (!(farClipPlane > nearClipPlane))
+        f.fail("farClipPlane", "must be greater than nearClipPlane");
+}
+
+} // namespace gyrix

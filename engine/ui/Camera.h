@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/physics/Physics.h"
+
+#include <glm/glm.hpp>
+
+namespace gyrix {
+
+// A perspective camera looking along its object's +z (forward), with its +y
+// up, drawing the whole screen. Screen points are pixels, origin bottom-left
+// (see Screen.h); their z is the depth in world units along the camera's
+// forward. The object's scale does not affect the view.
+class Camera final : public Component {
+    GYRIX_COMPONENT(Camera)
+public:
+    float fieldOfView = 60.0f;    // vertical, degrees, in (0, 180)
+    float nearClipPlane = 0.3f;   // world units, > 0
+    float farClipPlane = 1000.0f; // world units, > nearClipPlane
+
+    // The first active camera tagged "MainCamera", in creation order; null if none.
+    static Camera* main(Engine& engine);
+
+    // x, y in pixels and z the depth along forward. A point with z <= 0 is
+    // not in front of the camera; its x and y mean nothing then.
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // The world point at depth z (along forward) under pixel x, y; the inverse
+    // of WorldToScreenPoint for points in front of the camera.
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screenWithDepth) const;
+    // From the near plane under the pixel, away from the camera.
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+    float aspect() const; // screen width / height
+    // For the renderer: world to view (left-handed, +z forward) and view to
+    // OpenGL clip space (depth -1..1).
+    glm::mat4 viewMatrix() const;
+    glm::mat4 projectionMatrix() const;
+
+    void load(FieldReader& f) override;
+};
+
+} // namespace gyrix

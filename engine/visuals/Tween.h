@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace gyrix {
+
+// Moves its object back and forth between two local positions (relative to
+// the parent), in game time. Removing the component leaves the object where
+// it is; disabling it holds the object and the cycle until it is enabled again.
+class Tween final : public Component {
+    GYRIX_COMPONENT(Tween)
+public:
+    enum class Ease {
+        Linear,    // constant speed
+        InOutSine, // slows down towards both ends
+    };
+
+    glm::vec3 from{0.0f};     // local position at the start of each cycle
+    glm::vec3 to{0.0f};       // local position half a period later
+    float period = 1.0f;      // game seconds for from -> to -> from, > 0
+    Ease ease = Ease::Linear; // shape of each leg
+
+    void Update() override;
+    void load(FieldReader& f) override;
+
+private:
+    double elapsed_ = 0; // game seconds the tween has run
+};
+
+// Registers the Tween type for scene descriptions.
+void installTween();
+
+} // namespace gyrix
