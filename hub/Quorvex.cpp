@@ -472,11 +472,29 @@ int Quorvex::getUserReviewValue() {
     return engine().store().getInt("userhasreviewed", 0);
 }
 
+// ---- The open-ad pause ------------------------------------------------------------
+
 void Quorvex::pauseOpenAdsTemporarily() {
-    notAvailable("The app-open ad");
+    pauseOpenAds = true;
+    log("Temporary OpenAds Paused Enabled");
 }
+
 void Quorvex::enableOpenAdsWhichWereTemporarilyPaused() {
-    notAvailable("The app-open ad");
+    log("Call sent to Enable Temporary OpenAds Paused");
+    // A new lift request restarts the 15 s; the pause itself stays until then.
+    if (OpenAdWaitRoutineTemp) {
+        StopRoutine(OpenAdWaitRoutineTemp);
+        OpenAdWaitRoutineTemp = {};
+    }
+    OpenAdWaitRoutineTemp = StartRoutine(pauseOpenAdTemp());
+}
+
+Routine Quorvex::pauseOpenAdTemp() {
+    co_await WaitForSeconds{15};
+    // Also lifts a pause raised after the lift request that started this timer.
+    pauseOpenAds = false;
+    OpenAdWaitRoutineTemp = {};
+    log("Temporary OpenAds Paused Disabled");
 }
 
 } // namespace gyrix

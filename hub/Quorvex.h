@@ -215,6 +215,9 @@ private:
     void OnConsentFormDismissed(std::optional<ConsentFormError> error);
     // Releases the main scene as soon as its background load exists.
     Routine ShowMainMenuOnceLoading();
+    // The re-enable timer: lifts the open-ad pause 15 s of game time after the
+    // last lift request.
+    Routine pauseOpenAdTemp();
     void notAvailable(std::string_view feature);
 
     std::string sdkVersion = "Quorvexa_2_9.1";
