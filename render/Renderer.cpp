@@ -1,5 +1,7 @@
 #include "render/Renderer.h"
 
+#include "engine/core/ShippedData.h"
+
 #include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,8 +10,10 @@ namespace gyrix {
 
 namespace {
 
-const char* regularFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* boldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The game ships its fonts (a copy of DejaVu) with its data.
+std::filesystem::path fontFile(const char* name) {
+    return shippedDataDirectory() / "fonts" / name;
+}
 
 } // namespace
 
@@ -22,9 +26,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     }
     std::unique_ptr<Renderer> r(new Renderer);
     std::string why;
-    if (!(r->regular_ = Font::load(regularFontFile, why)) ||
-        !(r->bold_ = Font::load(boldFontFile, why))) {
-        error = why + " (the fonts-dejavu-core package provides it)";
+    if (!(r->regular_ = Font::load(fontFile("DejaVuSans.ttf"), why)) ||
+        !(r->bold_ = Font::load(fontFile("DejaVuSans-Bold.ttf"), why))) {
+        error = why;
         return nullptr;
     }
     if (!(r->canvas_ = Canvas::create(error)) || !(r->scene_ = SceneRenderer::create(error)))

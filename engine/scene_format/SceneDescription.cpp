@@ -1,5 +1,7 @@
 #include "engine/scene_format/SceneDescription.h"
 
+#include "engine/core/ShippedData.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -309,7 +311,7 @@ bool buildSceneFromFile(SceneBuilder& builder, const std::filesystem::path& file
 
 std::filesystem::path sceneDirectory() {
     if (const char* dir = std::getenv("GYRIX_SCENE_DIR"); dir && *dir) return dir;
-    return GYRIX_SCENE_DIR;
+    return shippedDataDirectory() / "scenes";
 }
 
 } // namespace gyrix

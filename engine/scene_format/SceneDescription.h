@@ -102,8 +102,8 @@ bool buildSceneFromFile(SceneBuilder& builder, const std::filesystem::path& file
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
                         const std::string& fileName);
 
-// Where the scene description files are: $GYRIX_SCENE_DIR, else the folder
-// the build was configured with.
+// Where the scene description files are: $GYRIX_SCENE_DIR, else the scenes
+// folder of the shipped data (see ShippedData.h).
 std::filesystem::path sceneDirectory();
 
 } // namespace gyrix
