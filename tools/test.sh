@@ -16,5 +16,5 @@ for variant in release asan; do
   ninja -C "$dir" -j "$jobs"
   echo "== $variant tests"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-  [ "$variant" = release ] && bash tools/check_package.sh "$dir"
+  if [ "$variant" = release ]; then bash tools/check_package.sh "$dir"; fi
 done
