@@ -12,20 +12,22 @@ namespace gyrix {
 class GyrixData final : public Component {
     GYRIX_COMPONENT(GyrixData)
 public:
-    bool isPlayer = true;      // the player's unit (false: an enemy)
-    int m_id = 1;              // level id, 1..25
-    int health = 10;           // hit points, lowered by hits
-    int force = 10;            // push given to a unit of the other side at each touch
-    int damage = 1;            // hit points a unit of the other side loses at each touch
-    float maxHealth = 0;       // full health, copied from health on the first frame
-    Ref<GameObject> healthBar; // shown when the battle starts
-    Ref<GameObject> powerCam;  // the unit's own camera, inactive until a power-up arrival
-    glm::vec4 playerHealthColor{0.2f, 0.85f, 0.3f, 1.0f}; // health bar fill of a player unit
-    glm::vec4 enemyHealthColor{0.9f, 0.2f, 0.2f, 1.0f};   // health bar fill of an enemy
+    // Scene fields: meanings, units and limits in fields().
+    bool isPlayer = true;
+    int m_id = 1;
+    int health = 10;
+    int force = 10;
+    int damage = 1;
+    Ref<GameObject> healthBar;
+    Ref<GameObject> powerCam;
+    glm::vec4 playerHealthColor{0.2f, 0.85f, 0.3f, 1.0f};
+    glm::vec4 enemyHealthColor{0.9f, 0.2f, 0.2f, 1.0f};
+
+    float maxHealth = 0; // full health, copied from health on the first frame
 
     // Takes the full health and registers with the battle registry.
     void Start() override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields(); // the scene fields
 };
 
 } // namespace gyrix

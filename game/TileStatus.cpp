@@ -1,12 +1,17 @@
 #include "game/TileStatus.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 namespace gyrix {
 
-void TileStatus::load(FieldReader& f) {
-    f.read("myIndex", myIndex);
-    if (myIndex < 0) f.fail("myIndex", "a tile index is 0 or more");
+const FieldTableBase& TileStatus::fields() {
+    static const FieldTable<TileStatus> table =
+        FieldTable<TileStatus>("The mark on every board and special tile.")
+            .field("myIndex", &TileStatus::myIndex,
+                   "the tile's place in its array (GameManager floor or specialFloor), also the "
+                   "suffix of its settings-store key")
+            .atLeast(0);
+    return table;
 }
 
 } // namespace gyrix

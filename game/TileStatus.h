@@ -9,9 +9,9 @@ namespace gyrix {
 class TileStatus final : public Component {
     GYRIX_COMPONENT(TileStatus)
 public:
-    int myIndex = 0; // >= 0
+    int myIndex = 0; // place in its array (see fields())
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

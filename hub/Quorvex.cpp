@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "hub/AdPacing.h"
 #include "hub/FirebaseManager.h"
 #include "hub/NoInternetDialog.h"
@@ -24,97 +24,134 @@ UtcTime utcNow() {
 
 Quorvex::Quorvex() : lastAdShownTime(utcNow()) {}
 
-// The public fields a scene may set, by name. The SDK key is not among them:
-// it is read on its own so that nothing that lists fields can pass it on.
-template <class Self, class Visit> void Quorvex::forEachField(Self& self, Visit&& visit) {
-    visit("SplashSceneName", self.SplashSceneName);
-    visit("MainMenuSceneName", self.MainMenuSceneName);
-    visit("GetValuesFromFirebase", self.GetValuesFromFirebase);
-    visit("EnableLogs", self.EnableLogs);
-    visit("DoubleBannerAds", self.DoubleBannerAds);
-    visit("EnableOpenAds", self.EnableOpenAds);
-    visit("EnableNoInternetCheck", self.EnableNoInternetCheck);
-    visit("Placeholder_Banner", self.Placeholder_Banner);
-    visit("Placeholder_BigBanner", self.Placeholder_BigBanner);
-    visit("Placeholder_RVInter", self.Placeholder_RVInter);
-    visit("Placeholder_Inter", self.Placeholder_Inter);
-    visit("Placeholder_RV", self.Placeholder_RV);
-    visit("Placeholder_OpenAd", self.Placeholder_OpenAd);
-    visit("EnableBannerOnInit", self.EnableBannerOnInit);
-    visit("_collapseableBanner", self._collapseableBanner);
-    visit("_adaptiveBanner", self._adaptiveBanner);
-    visit("isChildDirected", self.isChildDirected);
-    visit("AdmobOpenAdID", self.AdmobOpenAdID);
-    visit("AdmobBannerID", self.AdmobBannerID);
-    visit("AdmobBigBannerID", self.AdmobBigBannerID);
-    visit("AdmobInterID", self.AdmobInterID);
-    visit("AdmobRVideoID", self.AdmobRVideoID);
-    visit("AdmobRVInterID", self.AdmobRVInterID);
-    visit("ApplovinOpenAdID", self.ApplovinOpenAdID);
-    visit("ApplovinBannerUnitID", self.ApplovinBannerUnitID);
-    visit("ApplovinBigBannerUnitID", self.ApplovinBigBannerUnitID);
-    visit("ApplovoinInterestitialUnitID", self.ApplovoinInterestitialUnitID);
-    visit("ApplovoinRewardedVideoUnitID", self.ApplovoinRewardedVideoUnitID);
-    visit("areIntertitialsAdmob", self.areIntertitialsAdmob);
-    visit("areRewardedAdmob", self.areRewardedAdmob);
-    visit("isBannerClicked", self.isBannerClicked);
-    visit("OpenAdBG", self.OpenAdBG);
-    visit("RateUsDialog", self.RateUsDialog);
-    visit("NoInternetDialog", self.NoInternetDialog);
-    visit("AdShowingAtTheMoment", self.AdShowingAtTheMoment);
-    visit("EnableQualityControl", self.EnableQualityControl);
-    visit("currentActiveSceneName", self.currentActiveSceneName);
-    visit("lastAdShownTime", self.lastAdShownTime);
-    visit("adTimerInter", self.adTimerInter);
-    visit("enableFirebaseLogs", self.enableFirebaseLogs);
-    visit("AdsSDKInitialized", self.AdsSDKInitialized);
-    visit("UserReviewLevelNo", self.UserReviewLevelNo);
-    visit("isBannerAdmob", self.isBannerAdmob);
-    visit("isBannerAdaptive", self.isBannerAdaptive);
-    visit("isBannerCollapseable", self.isBannerCollapseable);
-    visit("bannerCalledBeforeInit", self.bannerCalledBeforeInit);
-    visit("isRVInterAdmob", self.isRVInterAdmob);
-    visit("bannerHideCallSent", self.bannerHideCallSent);
-    visit("bigBannerHideCallSent", self.bigBannerHideCallSent);
-    visit("bannerBeingShown", self.bannerBeingShown);
-    visit("BigbannerBeingShown", self.BigbannerBeingShown);
-    visit("isOpenAdsAdmob", self.isOpenAdsAdmob);
-    visit("ShowMultipleOpenAds", self.ShowMultipleOpenAds);
-    visit("maxWaitToShowOpenAd", self.maxWaitToShowOpenAd);
-    visit("isTestModeEnabled", self.isTestModeEnabled);
-    visit("OpenAdCheck_BannerBeingShown", self.OpenAdCheck_BannerBeingShown);
-    visit("OpenAdCheck_BigBannerBeingShown", self.OpenAdCheck_BigBannerBeingShown);
-    visit("EnableForceUpdate", self.EnableForceUpdate);
-    visit("SDKInitCallSent", self.SDKInitCallSent);
-    visit("SDKsessionNumber", self.SDKsessionNumber);
-    visit("EnableAdBreak", self.EnableAdBreak);
-    visit("AdBreakTimer", self.AdBreakTimer);
-    visit("SDKStartTime", self.SDKStartTime);
-    visit("AdmobSDKInitialized", self.AdmobSDKInitialized);
-    visit("RVInterObj", self.RVInterObj);
-}
-
-void Quorvex::load(FieldReader& fields) {
-    forEachField(*this, [&fields](std::string_view name, auto& field) {
-        // Time points are the hub's own, never scene data.
-        if constexpr (!std::is_same_v<std::decay_t<decltype(field)>, UtcTime>)
-            fields.read(name, field);
-    });
-    fields.read("ApplovinSDKKey", ApplovinSDKKey);
+const FieldTableBase& Quorvex::fields() {
+    static const FieldTable<Quorvex> table =
+        FieldTable<Quorvex>("The services hub: ads, remote configuration, analytics, consent and "
+                            "reviews; every public field is also in the state's \"hub\".")
+            .showFields()
+            .field("SplashSceneName", &Quorvex::SplashSceneName, "the splash scene")
+            .field("MainMenuSceneName", &Quorvex::MainMenuSceneName,
+                   "the main scene, loaded in the background at start")
+            .field("GetValuesFromFirebase", &Quorvex::GetValuesFromFirebase,
+                   "fetch remote values once defaults are set")
+            .field("EnableLogs", &Quorvex::EnableLogs, "`log` writes only while true")
+            .field("DoubleBannerAds", &Quorvex::DoubleBannerAds, "simple and big banner together")
+            .field("EnableOpenAds", &Quorvex::EnableOpenAds, "app-open ads allowed")
+            .field("EnableNoInternetCheck", &Quorvex::EnableNoInternetCheck,
+                   "the connectivity check may show its dialog")
+            .field("Placeholder_Banner", &Quorvex::Placeholder_Banner,
+                   "placement name of the simple banner")
+            .field("Placeholder_BigBanner", &Quorvex::Placeholder_BigBanner,
+                   "placement name of the big banner")
+            .field("Placeholder_RVInter", &Quorvex::Placeholder_RVInter,
+                   "placement name of the rewarded interstitial")
+            .field("Placeholder_Inter", &Quorvex::Placeholder_Inter,
+                   "placement name of the interstitial")
+            .field("Placeholder_RV", &Quorvex::Placeholder_RV,
+                   "placement name of the rewarded video")
+            .field("Placeholder_OpenAd", &Quorvex::Placeholder_OpenAd,
+                   "placement name of the app-open ad")
+            .field("EnableBannerOnInit", &Quorvex::EnableBannerOnInit,
+                   "show the simple banner at ad initialisation")
+            .field("_collapseableBanner", &Quorvex::_collapseableBanner,
+                   "collapsible argument of the last ShowBanner")
+            .field("_adaptiveBanner", &Quorvex::_adaptiveBanner,
+                   "adaptive argument of the last ShowBanner")
+            .field("isChildDirected", &Quorvex::isChildDirected, "user under the age of consent")
+            .field("AdmobOpenAdID", &Quorvex::AdmobOpenAdID, "Admob unit id of the app-open ad")
+            .field("AdmobBannerID", &Quorvex::AdmobBannerID, "Admob unit id of the simple banner")
+            .field("AdmobBigBannerID", &Quorvex::AdmobBigBannerID,
+                   "Admob unit id of the big banner")
+            .field("AdmobInterID", &Quorvex::AdmobInterID, "Admob unit id of the interstitial")
+            .field("AdmobRVideoID", &Quorvex::AdmobRVideoID, "Admob unit id of the rewarded video")
+            .field("AdmobRVInterID", &Quorvex::AdmobRVInterID,
+                   "Admob unit id of the rewarded interstitial")
+            .field("ApplovinOpenAdID", &Quorvex::ApplovinOpenAdID, "Max unit id of the app-open ad")
+            .field("ApplovinBannerUnitID", &Quorvex::ApplovinBannerUnitID,
+                   "Max unit id of the simple banner")
+            .field("ApplovinBigBannerUnitID", &Quorvex::ApplovinBigBannerUnitID,
+                   "Max unit id of the big banner")
+            .field("ApplovoinInterestitialUnitID", &Quorvex::ApplovoinInterestitialUnitID,
+                   "Max unit id of the interstitial")
+            .field("ApplovoinRewardedVideoUnitID", &Quorvex::ApplovoinRewardedVideoUnitID,
+                   "Max unit id of the rewarded video")
+            .field("areIntertitialsAdmob", &Quorvex::areIntertitialsAdmob,
+                   "interstitials from Admob (else Max)")
+            .field("areRewardedAdmob", &Quorvex::areRewardedAdmob,
+                   "rewarded videos from Admob (else Max)")
+            .field("isBannerClicked", &Quorvex::isBannerClicked,
+                   "a banner was clicked since the last focus change")
+            .field("OpenAdBG", &Quorvex::OpenAdBG, "backdrop behind the start-up app-open ad")
+            .field("RateUsDialog", &Quorvex::RateUsDialog, "the rate-us dialog")
+            .field("NoInternetDialog", &Quorvex::NoInternetDialog, "the no-internet dialog")
+            .field("AdShowingAtTheMoment", &Quorvex::AdShowingAtTheMoment,
+                   "a full-screen ad is on screen")
+            .field("EnableQualityControl", &Quorvex::EnableQualityControl,
+                   "start \"QualityControl\" at ad initialisation")
+            .field("currentActiveSceneName", &Quorvex::currentActiveSceneName,
+                   "refreshed after every scene load")
+            .state("lastAdShownTime", &Quorvex::lastAdShownTime, "time of the last full-screen ad")
+            .field("adTimerInter", &Quorvex::adTimerInter,
+                   "interstitial gap after a full-screen ad")
+            .unit("s")
+            .atLeast(0)
+            .field("enableFirebaseLogs", &Quorvex::enableFirebaseLogs,
+                   "analytics events may be sent")
+            .field("AdsSDKInitialized", &Quorvex::AdsSDKInitialized, "initQuorvex has run")
+            .field("UserReviewLevelNo", &Quorvex::UserReviewLevelNo,
+                   "level at which the rate-us dialog is offered")
+            .field("isBannerAdmob", &Quorvex::isBannerAdmob, "banners from Admob (else Max)")
+            .field("isBannerAdaptive", &Quorvex::isBannerAdaptive,
+                   "the simple banner may take the adaptive size")
+            .field("isBannerCollapseable", &Quorvex::isBannerCollapseable,
+                   "the simple banner may be collapsible")
+            .field("bannerCalledBeforeInit", &Quorvex::bannerCalledBeforeInit,
+                   "a banner was asked for before the ads were initialised")
+            .field("isRVInterAdmob", &Quorvex::isRVInterAdmob,
+                   "rewarded interstitials from AdmobRVInter")
+            .field("bannerHideCallSent", &Quorvex::bannerHideCallSent,
+                   "the simple banner was asked to hide")
+            .field("bigBannerHideCallSent", &Quorvex::bigBannerHideCallSent,
+                   "the big banner was asked to hide")
+            .field("bannerBeingShown", &Quorvex::bannerBeingShown, "the simple banner is shown")
+            .field("BigbannerBeingShown", &Quorvex::BigbannerBeingShown, "the big banner is shown")
+            .field("isOpenAdsAdmob", &Quorvex::isOpenAdsAdmob,
+                   "app-open ads (and the start-up flow) from Admob")
+            .field("ShowMultipleOpenAds", &Quorvex::ShowMultipleOpenAds,
+                   "app-open ads also on return from the background")
+            .field("maxWaitToShowOpenAd", &Quorvex::maxWaitToShowOpenAd,
+                   "longest wait for the start-up ad")
+            .unit("s")
+            .above(0)
+            .field("isTestModeEnabled", &Quorvex::isTestModeEnabled, "test ad units, debug modes")
+            .field("OpenAdCheck_BannerBeingShown", &Quorvex::OpenAdCheck_BannerBeingShown,
+                   "the simple banner was shown when an app-open ad took the screen")
+            .field("OpenAdCheck_BigBannerBeingShown", &Quorvex::OpenAdCheck_BigBannerBeingShown,
+                   "the big banner was shown when an app-open ad took the screen")
+            .field("EnableForceUpdate", &Quorvex::EnableForceUpdate,
+                   "check for an app update at ad initialisation")
+            .field("SDKInitCallSent", &Quorvex::SDKInitCallSent,
+                   "set together with AdsSDKInitialized")
+            .field("SDKsessionNumber", &Quorvex::SDKsessionNumber,
+                   "number of the current session, from 1")
+            .field("EnableAdBreak", &Quorvex::EnableAdBreak, "ad breaks allowed")
+            .field("AdBreakTimer", &Quorvex::AdBreakTimer, "ad-break interval")
+            .unit("s")
+            .above(0)
+            .state("SDKStartTime", &Quorvex::SDKStartTime, "when the hub started")
+            .field("AdmobSDKInitialized", &Quorvex::AdmobSDKInitialized,
+                   "the Admob SDK finished initialising")
+            .field("RVInterObj", &Quorvex::RVInterObj,
+                   "carries AdmobRVInter, inactive until enabelRVInterAds")
+            // Read from the scene as the shipped default, never shown anywhere.
+            .field("ApplovinSDKKey", &Quorvex::ApplovinSDKKey,
+                   "the Max SDK key (a setting of the app's configuration overrides it)")
+            .secret();
+    return table;
 }
 
 nlohmann::json Quorvex::publicState() const {
-    nlohmann::json state = nlohmann::json::object();
-    forEachField(*this, [&state](std::string_view name, const auto& field) {
-        using T = std::decay_t<decltype(field)>;
-        if constexpr (std::is_same_v<T, UtcTime>)
-            state[std::string(name)] = formatIsoTime(field);
-        else if constexpr (std::is_same_v<T, Ref<GameObject>>)
-            state[std::string(name)] = field ? nlohmann::json(field->name) : nlohmann::json();
-        else
-            state[std::string(name)] = field;
-    });
-    return state;
+    return fields().publicState(*this);
 }
 
 Quorvex* Quorvex::Instance() {

@@ -195,7 +195,7 @@ public:
     bool isOpenAdsPaused() const { return pauseOpenAds; }
 
     // ---- Engine hooks ----------------------------------------------------------
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields(); // the scene fields; the public ones are its state
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -207,7 +207,6 @@ public:
 
 private:
     friend class AdPacing; // the ad-break state below
-    template <class Self, class Visit> static void forEachField(Self& self, Visit&& visit);
     bool isDuplicate() const;
     Routine LoadSceneForMainMenu();
     // The banner positions are the ones initQuorvex was given.

@@ -16,6 +16,7 @@ class GameObject;
 class Transform;
 class Collider;
 class FieldReader;
+class FieldTableBase;
 
 // A touch on the collider of a component's object (mouse in the window, script
 // commands headless). Positions are screen pixels, origin bottom-left, y up.
@@ -48,8 +49,10 @@ public:
     virtual std::string_view typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
 
-    // Reads the fields a scene description sets on this component (see
-    // SceneDescription.h); a field the component does not read is an error.
+    // Reads what a scene description gives beyond the type's field table
+    // (engine/scene_format/FieldTable.h), which the loader reads first. A type
+    // declares its table as `static const FieldTableBase& fields();`. A field
+    // that neither reads is an error.
     virtual void load(FieldReader& /*fields*/) {}
 
     GameObject& gameObject() const { return *owner_; }

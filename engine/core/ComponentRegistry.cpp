@@ -33,4 +33,16 @@ std::vector<std::string> ComponentRegistry::operationNames(std::string_view type
     return names;
 }
 
+std::vector<std::string> ComponentRegistry::typeNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, entry] : entries_)
+        names.push_back(name);
+    return names;
+}
+
+const FieldTableBase* ComponentRegistry::fields(std::string_view type) const {
+    auto it = entries_.find(type);
+    return it == entries_.end() || !it->second.fields ? nullptr : &it->second.fields();
+}
+
 } // namespace gyrix

@@ -11,6 +11,8 @@
 
 namespace gyrix {
 
+class FieldTableBase;
+
 // Component types by name: how to make one (scene descriptions name their
 // components' types) and the operations that can be bound to controls, called
 // from the control script ("call Type.Operation") or invoked after a delay.
@@ -23,6 +25,8 @@ public:
     struct Entry {
         std::function<std::unique_ptr<Component>()> make;
         std::map<std::string, Operation, std::less<>> operations;
+        // The type's scene fields (engine/scene_format/FieldTable.h); null: it declares none.
+        const FieldTableBase& (*fields)() = nullptr;
     };
 
     template <class T> class TypeBinder {
@@ -43,6 +47,7 @@ public:
     template <class T> TypeBinder<T> add() {
         Entry& e = entries_[std::string(T::TypeName)];
         e.make = [] { return std::make_unique<T>(); };
+        if constexpr (requires { T::fields(); }) e.fields = &T::fields;
         return TypeBinder<T>(e);
     }
 
@@ -50,6 +55,9 @@ public:
     std::unique_ptr<Component> make(std::string_view type) const; // null if unknown
     const Operation* operation(std::string_view type, std::string_view name) const;
     std::vector<std::string> operationNames(std::string_view type) const;
+    std::vector<std::string> typeNames() const; // in name order
+    // The scene fields of a type; null when it is unknown or declares none.
+    const FieldTableBase* fields(std::string_view type) const;
 
 private:
     std::map<std::string, Entry, std::less<>> entries_;

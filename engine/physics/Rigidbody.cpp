@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "internal/PhysicsWorld.h"
 
 namespace gyrix {
@@ -120,24 +120,40 @@ bool Rigidbody::isSleeping() const {
     return false;
 }
 
-void Rigidbody::load(FieldReader& f) {
-    f.read("mass", mass);
-    f.read("drag", drag);
-    f.read("angularDrag", angularDrag);
-    f.read("useGravity", useGravity);
-    f.read("isKinematic", kinematic_);
-    f.read("friction", friction);
-    f.read("restitution", restitution);
-    f.read("freezeRotationX", freezeRotationX);
-    f.read("freezeRotationY", freezeRotationY);
-    f.read("freezeRotationZ", freezeRotationZ);
-    f.read("velocity", velocity_);
-    f.read("angularVelocity", angularVelocity_);
-    if (!(mass > 0)) f.fail("mass", "must be > 0");
-    if (drag < 0) f.fail("drag", "must be >= 0");
-    if (angularDrag < 0) f.fail("angularDrag", "must be >= 0");
-    if (friction < 0) f.fail("friction", "must be >= 0");
-    if (restitution < 0 || restitution > 1) f.fail("restitution", "must be within 0..1");
+const FieldTableBase& Rigidbody::fields() {
+    static const FieldTable<Rigidbody> table =
+        FieldTable<Rigidbody>(
+            "Puts its object under physics: dynamic (gravity, forces and contacts "
+            "move it) or kinematic (it follows its transform).")
+            .field("mass", &Rigidbody::mass, "the body's mass")
+            .unit("kg")
+            .above(0)
+            .field("drag", &Rigidbody::drag,
+                   "linear drag: the velocity is scaled by 1/(1 + drag*dt) each step")
+            .unit("1/s")
+            .atLeast(0)
+            .field("angularDrag", &Rigidbody::angularDrag, "angular drag, as drag")
+            .unit("1/s")
+            .atLeast(0)
+            .field("useGravity", &Rigidbody::useGravity, "gravity pulls it (read at every step)")
+            .field("isKinematic", &Rigidbody::kinematic_,
+                   "follows its transform and is never moved by physics")
+            .field("friction", &Rigidbody::friction,
+                   "surface friction coefficient, averaged with the other side's")
+            .atLeast(0)
+            .field("restitution", &Rigidbody::restitution,
+                   "bounciness, averaged with the other side's (colliders alone have 0)")
+            .range(0, 1)
+            .field("freezeRotationX", &Rigidbody::freezeRotationX,
+                   "physics does not turn it about the world x axis")
+            .field("freezeRotationY", &Rigidbody::freezeRotationY, "likewise about y")
+            .field("freezeRotationZ", &Rigidbody::freezeRotationZ, "likewise about z")
+            .field("velocity", &Rigidbody::velocity_, "velocity when it joins the world")
+            .unit("m/s")
+            .field("angularVelocity", &Rigidbody::angularVelocity_,
+                   "angular velocity about the world axes when it joins the world")
+            .unit("rad/s");
+    return table;
 }
 
 } // namespace gyrix

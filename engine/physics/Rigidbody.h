@@ -32,13 +32,13 @@ public:
     Rigidbody& operator=(const Rigidbody&) = delete;
     ~Rigidbody() override;
 
-    float mass = 1.0f; // kilograms, > 0
-    float drag = 0.0f; // linear drag, 1/s, >= 0: velocity scaled by 1/(1 + drag*dt) per step
-    float angularDrag = 0.05f; // angular drag, 1/s, >= 0, likewise
-    bool useGravity = true;    // read at every step
-    float friction = 0.5f; // surface friction coefficient, >= 0 (averaged with the other side's)
-    float restitution =
-        0.0f; // bounciness, 0..1 (averaged with the other side's; colliders alone have 0)
+    // Scene fields (see fields()).
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    float friction = 0.5f;
+    float restitution = 0.0f;
     // Locks of rotation by physics about the world axes; a spinning top keeps
     // its spin about y with x and z frozen. Read when the body joins the world
     // or switches between kinematic and dynamic.
@@ -64,10 +64,8 @@ public:
     void wakeUp();
     bool isSleeping() const;
 
-    // Scene fields: "mass", "drag", "angularDrag", "useGravity", "isKinematic",
-    // "friction", "restitution", "freezeRotationX", "freezeRotationY",
-    // "freezeRotationZ", "velocity", "angularVelocity".
-    void load(FieldReader& f) override;
+    // The scene fields, with their units and limits.
+    static const FieldTableBase& fields();
 
     void OnEnable() override;
     void OnDisable() override;

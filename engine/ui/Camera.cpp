@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -60,15 +60,23 @@ glm::mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
-void Camera::load(FieldReader& f) {
-    f.read("fieldOfView", fieldOfView);
-    f.read("nearClipPlane", nearClipPlane);
-    f.read("farClipPlane", farClipPlane);
-    if (!(fieldOfView > 0.0f && fieldOfView < 180.0f))
-        f.fail("fieldOfView", "must lie between 0 and 180 degrees");
-    if (!(nearClipPlane > 0.0f)) f.fail("nearClipPlane", "must be positive");
-    if (!(farClipPlane > nearClipPlane))
-        f.fail("farClipPlane", "must be greater than nearClipPlane");
+const FieldTableBase& Camera::fields() {
+    static const FieldTable<Camera> table =
+        FieldTable<Camera>("A perspective camera looking along its object's +z, with +y up.")
+            .field("fieldOfView", &Camera::fieldOfView, "vertical view angle")
+            .unit("degrees")
+            .above(0)
+            .below(180)
+            .field("nearClipPlane", &Camera::nearClipPlane, "nearest distance drawn")
+            .unit("m")
+            .above(0)
+            .field("farClipPlane", &Camera::farClipPlane, "farthest distance drawn")
+            .unit("m")
+            .check([](const Camera& c, FieldReader& f) {
+                if (!(c.farClipPlane > c.nearClipPlane))
+                    f.fail("farClipPlane", "must be greater than nearClipPlane");
+            });
+    return table;
 }
 
 } // namespace gyrix

@@ -14,9 +14,11 @@ namespace gyrix {
 class Camera final : public Component {
     GYRIX_COMPONENT(Camera)
 public:
-    float fieldOfView = 60.0f;    // vertical, degrees, in (0, 180)
-    float nearClipPlane = 0.3f;   // world units, > 0
-    float farClipPlane = 1000.0f; // world units, > nearClipPlane
+    // Scene fields; their units and limits are in fields().
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    static const FieldTableBase& fields();
 
     // The first active camera tagged "MainCamera", in creation order; null if none.
     static Camera* main(Engine& engine);
@@ -35,8 +37,6 @@ public:
     // OpenGL clip space (depth -1..1).
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
-
-    void load(FieldReader& f) override;
 };
 
 } // namespace gyrix

@@ -1,37 +1,23 @@
 #include "engine/ui/Text.h"
 
-#include "engine/scene_format/SceneDescription.h"
-
-#include <array>
-#include <string_view>
+#include "engine/scene_format/FieldTable.h"
 
 namespace gyrix {
 
-namespace {
-
-constexpr std::array<std::string_view, 9> alignmentNames{
-    "UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-
-} // namespace
-
-void Text::load(FieldReader& f) {
-    f.read("text", text);
-    f.read("fontSize", fontSize);
-    f.read("color", color);
-    std::string align;
-    f.read("alignment", align);
-    if (fontSize <= 0) f.fail("fontSize", "must be positive");
-    if (align.empty()) return;
-    for (size_t i = 0; i < alignmentNames.size(); ++i)
-        if (alignmentNames[i] == align) {
-            alignment = Alignment(i);
-            return;
-        }
-    f.fail("alignment", "'" + align +
-                            "' is not one of UpperLeft, UpperCenter, UpperRight, "
-                            "MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, "
-                            "LowerCenter, LowerRight");
+const FieldTableBase& Text::fields() {
+    static const FieldTable<Text> table =
+        FieldTable<Text>("A text label drawn in its object's RectTransform.")
+            .field("text", &Text::text, "what it says, UTF-8")
+            .field("fontSize", &Text::fontSize, "height of a line")
+            .unit("px")
+            .above(0)
+            .field("color", &Text::color, "RGBA")
+            .range(0, 1)
+            .choice("alignment", &Text::alignment,
+                    {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
+                    "where the text sits in its rectangle");
+    return table;
 }
 
 } // namespace gyrix

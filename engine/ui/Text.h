@@ -24,12 +24,13 @@ public:
         LowerRight,
     };
 
-    std::string text;                              // UTF-8
-    int fontSize = 24;                             // pixels, > 0
-    glm::vec4 color{0.2f, 0.2f, 0.2f, 1.0f};       // RGBA, each 0..1
-    Alignment alignment = Alignment::MiddleCenter; // scene name: "UpperLeft" ... "LowerRight"
+    // Scene fields (see fields()).
+    std::string text;
+    int fontSize = 24;
+    glm::vec4 color{0.2f, 0.2f, 0.2f, 1.0f};
+    Alignment alignment = Alignment::MiddleCenter;
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

@@ -173,7 +173,7 @@ TEST_F(Widgets, SceneDescriptionsWithBadWidgetFieldsAreRejected) {
         {R"({"type": "RectTransform", "anchorMin": [-0.1, 0]})",
          "field 'anchorMin': each coordinate must lie in 0..1"},
         {R"({"type": "Text", "alignment": "Centre"})", "field 'alignment': 'Centre' is not one of"},
-        {R"({"type": "Text", "fontSize": 0})", "field 'fontSize': must be positive"},
+        {R"({"type": "Text", "fontSize": 0})", "field 'fontSize': must be > 0 (got 0)"},
         {R"({"type": "Slider", "minValue": 5, "maxValue": 1})",
          "field 'maxValue': must not be less than minValue"},
         {R"({"type": "Button", "operation": "Buy"})",
