@@ -9,6 +9,7 @@ void DefaultSpawnner::Start() {
     GameManager* gm = GameManager::instance;
     SettingsStore& store = engine().store();
     if (!gm || store.getInt("FirstLevel", 0) == 1) return;
+    auto placement = store.transaction(); // the starting units and the mark, together
     GameManager::DisplayDigits(store.getInt("Coins", 0), gm->coinsText.get());
     // The cursor only advances on a match, so the entries must be ascending.
     size_t k = 0;
@@ -20,8 +21,6 @@ void DefaultSpawnner::Start() {
         }
         ++k;
     }
-    // Marked only once every starting unit is in its slot, so an interrupted
-    // first run places them again instead of losing them.
     store.setInt("FirstLevel", 1);
 }
 

@@ -140,6 +140,8 @@ void DragAndMerge::OnTouchUp(const Touch&) {
         target->tag = occupiedTileTag;
         return;
     }
+    // Both tiles' slots, and on a merge the unlock record, as one change.
+    auto move = engine().store().transaction();
     int oldIndex = GameManager::tileIndex(*oldTile);
     int targetIndex = GameManager::tileIndex(*target);
     int v = levelId();

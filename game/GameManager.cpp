@@ -317,6 +317,7 @@ void GameManager::showBuyButtons(bool withCoins) {
 
 void GameManager::NewInstantiate() {
     SettingsStore& store = engine().store();
+    auto purchase = store.transaction(); // the coins and the new unit's slot
     int coins = store.getInt("Coins", 0);
     int price = spawnValue;
     if (coins < price) {
@@ -376,6 +377,8 @@ void GameManager::InterstitialAd() {
 void GameManager::IncreseId() {
     int s = saleIndex();
     if (s < int(gyrixs.size()) - 1) {
+        // The sale level and the slots of every lifted unit.
+        auto upgrade = engine().store().transaction();
         engine().store().setInt(instantiateId, s + 1);
         SetSpawnBtnRender();
         SetGyrixLevels();

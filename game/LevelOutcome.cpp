@@ -20,8 +20,9 @@ void GameManager::LevelComplete() {
     isLevelWin = true;
     if (levelWinPanel) levelWinPanel->setActive(true);
     playOneShot(lvlWinSound);
-    payOut(lvlWinAmountTxt.get());
     SettingsStore& store = engine().store();
+    auto outcome = store.transaction(); // the payout, the level number and "power"
+    payOut(lvlWinAmountTxt.get());
     store.setInt("LevelNumber", store.getInt("LevelNumber", 0) + 1);
     store.setInt("power", 0);
 }
@@ -31,8 +32,9 @@ void GameManager::LevelFailed() {
     isLevelWin = true;
     if (levelFailedPanel) levelFailedPanel->setActive(true);
     playOneShot(lvlFailSound);
-    payOut(lvlFailAmountTxt.get());
     SettingsStore& store = engine().store();
+    auto outcome = store.transaction(); // the payout and "power"
+    payOut(lvlFailAmountTxt.get());
     store.setInt("power", store.getInt("power", 0) + 1);
 }
 

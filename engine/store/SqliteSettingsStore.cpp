@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -31,6 +33,8 @@ constexpr const char* kUpsertSql = "INSERT OR REPLACE INTO settings(key, value) 
 constexpr const char* kDeleteSql = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* kSelectSql = "SELECT key, value FROM settings";
 constexpr const char* kMemoryOnly = "; changes in this run are kept in memory only";
+constexpr const char* kNotKept =
+    ": the saved progress is shown, but changes made in this run will not be kept";
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -43,13 +47,21 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Why a database could not be used.
 struct Failure {
-    bool damaged; // not a database or corrupt, as opposed to e.g. not writable
+    enum class Kind {
+        Damaged,  // not a database, or corrupt
+        ReadOnly, // the file or its folder cannot be written here
+        Other,
+    };
+    Kind kind;
     std::string what;
 };
 
 Failure lastFailure(sqlite3* db) {
     int code = sqlite3_errcode(db);
-    return {code == SQLITE_CORRUPT || code == SQLITE_NOTADB, sqlite3_errmsg(db)};
+    Failure::Kind kind = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Failure::Kind::Damaged
+                         : code == SQLITE_READONLY                       ? Failure::Kind::ReadOnly
+                                                                         : Failure::Kind::Other;
+    return {kind, sqlite3_errmsg(db)};
 }
 
 std::string describe(const fs::path& file) {
@@ -67,9 +79,9 @@ void bindKey(sqlite3_stmt* statement, std::string_view key) {
                       SQLITE_STATIC);
 }
 
-std::optional<Failure> openDatabase(const fs::path& file, int flags, DbPtr& db) {
+std::optional<Failure> openDatabase(const std::string& name, int flags, DbPtr& db) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return lastFailure(raw);
     return std::nullopt;
@@ -88,7 +100,8 @@ std::optional<Failure> quickCheck(sqlite3* db) {
     if (auto failure = prepare(db, "PRAGMA quick_check", check)) return failure;
     if (sqlite3_step(check.get()) != SQLITE_ROW) return lastFailure(db);
     std::string verdict = columnText(check.get(), 0);
-    if (verdict != "ok") return Failure{true, "failed its integrity check: " + verdict};
+    if (verdict != "ok")
+        return Failure{Failure::Kind::Damaged, "failed its integrity check: " + verdict};
     return std::nullopt;
 }
 
@@ -124,17 +137,55 @@ std::optional<Failure> loadRows(sqlite3* db, const fs::path& file,
     return std::nullopt;
 }
 
-// What can still be read from a file this run will not write to.
-std::map<std::string, int> readSnapshot(const fs::path& file) {
-    std::map<std::string, int> values;
-    DbPtr db;
-    if (!openDatabase(file, SQLITE_OPEN_READONLY, db)) loadRows(db.get(), file, values);
-    return values;
+// The file as an SQLite URI that opens it immutable: read without locks or the
+// WAL index, which SQLite cannot create in a folder it may not write to.
+std::string immutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
-std::unique_ptr<SettingsStore> inMemory(const fs::path& file, const std::string& problem) {
-    Log::get().error(describe(file) + " " + problem + kMemoryOnly);
-    return std::make_unique<MemorySettingsStore>(readSnapshot(file));
+std::optional<Failure> readRows(const std::string& name, int flags, const fs::path& file,
+                                std::map<std::string, int>& values) {
+    values.clear();
+    DbPtr db;
+    auto failure = openDatabase(name, flags, db);
+    if (!failure) failure = loadRows(db.get(), file, values);
+    if (failure) values.clear();
+    return failure;
+}
+
+// What can still be read from a file this run will not write to; the reason
+// when nothing can.
+std::optional<std::string> readSnapshot(const fs::path& file, std::map<std::string, int>& values) {
+    if (!readRows(file.string(), SQLITE_OPEN_READONLY, file, values)) return std::nullopt;
+    auto failure =
+        readRows(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file, values);
+    if (failure) return failure->what;
+    return std::nullopt;
+}
+
+// A store for this run only, seeded with what the file holds. `consequence`
+// completes the logged line after the problem.
+std::unique_ptr<SettingsStore> inMemory(const fs::path& file, const std::string& problem,
+                                        const char* consequence = kMemoryOnly) {
+    std::map<std::string, int> values;
+    std::string line = describe(file) + " " + problem + consequence;
+    std::error_code ignored;
+    if (fs::exists(file, ignored)) {
+        if (auto unreadable = readSnapshot(file, values))
+            line += "; its saved values cannot be read either (" + *unreadable + ")";
+    }
+    Log::get().error(line);
+    return std::make_unique<MemorySettingsStore>(values);
 }
 
 std::string utcTimestamp() {
@@ -175,20 +226,34 @@ public:
     }
 
     // Returns why the lock could not be taken, phrased to follow the file name.
-    std::optional<std::string> acquire(const fs::path& lockFile) {
+    std::optional<Failure> acquire(const fs::path& lockFile) {
         fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
         int error = errno;
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        if (error == EWOULDBLOCK) return "is in use by another running copy of the game";
-        return "cannot be locked (lock file '" + lockFile.string() + "': " + std::strerror(error) +
-               ")";
+        if (error == EWOULDBLOCK)
+            return Failure{Failure::Kind::Other, "is in use by another running copy of the game"};
+        std::string reason = "lock file '" + lockFile.string() + "': " + std::strerror(error);
+        if (error == EACCES || error == EPERM || error == EROFS)
+            return Failure{Failure::Kind::ReadOnly, reason};
+        return Failure{Failure::Kind::Other, "cannot be locked (" + reason + ")"};
     }
 
 private:
     int fd_ = -1;
 };
+
+// "key 'a'", or "keys 'a', 'b' and 3 more".
+std::string keysOf(const SqliteSettingsStore::PendingChanges& changes) {
+    constexpr size_t named = 3;
+    std::string text = changes.size() == 1 ? "key " : "keys ";
+    size_t n = 0;
+    for (auto it = changes.begin(); it != changes.end() && n < named; ++it, ++n)
+        text += (n ? ", '" : "'") + it->first + "'";
+    if (changes.size() > named) text += " and " + std::to_string(changes.size() - named) + " more";
+    return text;
+}
 
 } // namespace
 
@@ -200,11 +265,18 @@ struct SqliteSettingsStore::Connection {
     DbPtr db;
     StatementPtr upsert;
     StatementPtr remove;
+    StatementPtr begin;
+    StatementPtr commit;
+    StatementPtr rollback;
 
     std::optional<Failure> connect(std::map<std::string, int>& values) {
-        if (auto failure = openDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db)) {
+        if (auto failure =
+                openDatabase(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db)) {
             return failure;
         }
+        // SQLite quietly opens a write-protected file for reading only.
+        if (sqlite3_db_readonly(db.get(), "main") == 1)
+            return Failure{Failure::Kind::ReadOnly, "the file is write-protected"};
         // Until the file is known to be sound, closing must neither checkpoint
         // the WAL into it nor delete the WAL, so a damaged file is kept as found.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -215,25 +287,44 @@ struct SqliteSettingsStore::Connection {
         }
         if (auto failure = prepare(db.get(), kUpsertSql, upsert)) return failure;
         if (auto failure = prepare(db.get(), kDeleteSql, remove)) return failure;
+        if (auto failure = prepare(db.get(), "BEGIN IMMEDIATE", begin)) return failure;
+        if (auto failure = prepare(db.get(), "COMMIT", commit)) return failure;
+        if (auto failure = prepare(db.get(), "ROLLBACK", rollback)) return failure;
         return loadRows(db.get(), file, values);
     }
 
     void disconnect() {
         upsert.reset();
         remove.reset();
+        begin.reset();
+        commit.reset();
+        rollback.reset();
         db.reset();
     }
 
-    // Runs one bound autocommit statement. A failure is only logged: the store
-    // still applies the change in memory, so the run goes on without it on disk.
-    void commit(sqlite3_stmt* statement, const char* action, std::string_view key) {
-        if (sqlite3_step(statement) != SQLITE_DONE) {
-            Log::get().error(describe(file) + ": could not " + action + " key '" +
-                             std::string(key) + "': " + sqlite3_errmsg(db.get()) +
-                             "; the change is kept in memory for this run");
-        }
+    // Runs one statement; the error text, empty on success.
+    std::string run(sqlite3_stmt* statement) {
+        std::string error;
+        if (sqlite3_step(statement) != SQLITE_DONE) error = sqlite3_errmsg(db.get());
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement); // the key was bound without a copy
+        sqlite3_clear_bindings(statement); // keys are bound without a copy
+        return error;
+    }
+
+    // Writes every change in one SQL transaction, so the file gets all of them
+    // or none. The error text, empty on success.
+    std::string write(const PendingChanges& changes) {
+        std::string error = run(begin.get());
+        for (auto it = changes.begin(); error.empty() && it != changes.end(); ++it) {
+            sqlite3_stmt* statement = it->second ? upsert.get() : remove.get();
+            bindKey(statement, it->first);
+            if (it->second) sqlite3_bind_int(statement, 2, *it->second);
+            error = run(statement);
+        }
+        if (error.empty()) error = run(commit.get());
+        // A failed commit may already have ended the transaction by itself.
+        if (!error.empty() && !sqlite3_get_autocommit(db.get())) run(rollback.get());
+        return error;
     }
 };
 
@@ -247,13 +338,16 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::open(const fs::path& file) {
         }
         auto connection = std::make_unique<Connection>();
         connection->file = file;
-        if (auto problem = connection->lock.acquire(file.string() + ".lock")) {
-            return inMemory(file, *problem);
-        }
+        auto failure = connection->lock.acquire(file.string() + ".lock");
+        if (failure && failure->kind != Failure::Kind::ReadOnly)
+            return inMemory(file, failure->what);
 
         std::map<std::string, int> values;
-        auto failure = connection->connect(values);
-        if (failure && failure->damaged) {
+        if (!failure) failure = connection->connect(values);
+        if (failure && failure->kind == Failure::Kind::ReadOnly) {
+            return inMemory(file, "is read-only (" + failure->what + ")", kNotKept);
+        }
+        if (failure && failure->kind == Failure::Kind::Damaged) {
             connection->disconnect();
             values.clear();
             fs::path aside;
@@ -283,7 +377,13 @@ SqliteSettingsStore::SqliteSettingsStore(std::unique_ptr<Connection> connection,
                                          const std::map<std::string, int>& values)
     : connection_(std::move(connection)), values_(values) {}
 
-SqliteSettingsStore::~SqliteSettingsStore() = default;
+SqliteSettingsStore::~SqliteSettingsStore() {
+    save();
+    if (!unsaved_.empty()) {
+        Log::get().error(describe(connection_->file) + ": " + std::to_string(unsaved_.size()) +
+                         " changes of this run could not be saved before closing");
+    }
+}
 
 int SqliteSettingsStore::getInt(std::string_view key, int defaultValue) const {
     return values_.getInt(key, defaultValue);
@@ -298,18 +398,40 @@ std::map<std::string, int> SqliteSettingsStore::all() const {
 }
 
 void SqliteSettingsStore::setInt(std::string_view key, int value) {
-    sqlite3_stmt* upsert = connection_->upsert.get();
-    bindKey(upsert, key);
-    sqlite3_bind_int(upsert, 2, value);
-    connection_->commit(upsert, "save", key);
     values_.setInt(key, value);
+    unsaved_.insert_or_assign(std::string(key), value);
+    if (!inTransaction()) save();
 }
 
 void SqliteSettingsStore::deleteKey(std::string_view key) {
-    sqlite3_stmt* remove = connection_->remove.get();
-    bindKey(remove, key);
-    connection_->commit(remove, "delete", key);
     values_.deleteKey(key);
+    unsaved_.insert_or_assign(std::string(key), std::nullopt);
+    if (!inTransaction()) save();
+}
+
+void SqliteSettingsStore::commitTransaction() {
+    save();
+}
+
+void SqliteSettingsStore::save() {
+    if (unsaved_.empty()) return;
+    std::string error = connection_->write(unsaved_);
+    if (error.empty()) {
+        if (failing_) {
+            Log::get().info(describe(connection_->file) +
+                            ": saving works again; every change of this run is saved");
+        }
+        failing_ = false;
+        unsaved_.clear();
+        return;
+    }
+    // A full disk fails every write: said once, not once per change.
+    if (!failing_) {
+        Log::get().error(describe(connection_->file) + ": could not save " + keysOf(unsaved_) +
+                         ": " + error +
+                         "; play goes on, and changes are saved as soon as writing works again");
+    }
+    failing_ = true;
 }
 
 } // namespace gyrix

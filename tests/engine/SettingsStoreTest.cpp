@@ -335,7 +335,7 @@ TEST_F(SqliteSettingsStoreTest, SecondCopyWorksInMemoryAndLeavesFirstAlone) {
     EXPECT_FALSE(cap.contains("in use")) << "the lock goes with the store";
 }
 
-TEST_F(SqliteSettingsStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
+TEST_F(SqliteSettingsStoreTest, FailedWriteIsLoggedAndSavedWithTheNextOne) {
     auto store = SqliteSettingsStore::open(file);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
@@ -349,9 +349,10 @@ TEST_F(SqliteSettingsStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     store->setInt("unblocked", 6);
+    EXPECT_TRUE(cap.contains(named() + ": saving works again"));
     store.reset();
     EXPECT_EQ(SqliteSettingsStore::open(file)->all(),
-              (std::map<std::string, int>{{"unblocked", 6}}));
+              (std::map<std::string, int>{{"blocked", 5}, {"unblocked", 6}}));
 }
 
 TEST_F(SqliteSettingsStoreTest, UnusableLocationFallsBackToMemory) {
