@@ -53,7 +53,8 @@ bool App::start() {
         return false;
     }
     SceneManager& scenes = engine_->scenes();
-    return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene);
+    return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene) &&
+           engine_->app().failure().empty();
 }
 
 int App::runScript(std::istream& in, std::ostream& err) {

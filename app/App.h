@@ -32,8 +32,8 @@ public:
     Engine& engine() { return *engine_; }
     ControlScript& script() { return *script_; }
 
-    // Loads the first scene. False (logged) when it is unknown or the set-up
-    // failed (an unusable device profile, say).
+    // Loads the first scene. False (logged) when it is unknown, cannot be
+    // built, or the set-up failed (an unusable device profile, say).
     bool start();
     // Runs the control script headless; returns the exit code.
     int runScript(std::istream& in, std::ostream& err);

@@ -16,7 +16,16 @@
 #include <iostream>
 #include <optional>
 
-int main(int argc, char** argv) {
+namespace {
+
+// The reason the app stopped itself, if it did, said on one line.
+bool reportFailure(gyrix::App& app) {
+    const std::string& failure = app.engine().app().failure();
+    if (!failure.empty()) std::cerr << "gyrix: " << failure << '\n';
+    return !failure.empty();
+}
+
+int run(int argc, char** argv) {
     using namespace gyrix;
     CLI::App cli{"Gyrix: merge spinning tops, then let them battle."};
     AppOptions options;
@@ -101,7 +110,10 @@ int main(int argc, char** argv) {
             if (lastFrame) frameStats.add(std::chrono::duration<double>(now - *lastFrame).count());
             lastFrame = now;
         });
-    if (!app.start()) return 1;
+    if (!app.start()) {
+        reportFailure(app);
+        return 1;
+    }
 
     int code = 0;
     if (!window) {
@@ -118,5 +130,20 @@ int main(int argc, char** argv) {
         }
     }
     if (stats) std::cerr << "gyrix: " << frameStats.summary() << '\n';
+    if (reportFailure(app)) code = 1;
     return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Whatever escapes ends the run with one line, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "gyrix: stopped by an unexpected error: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "gyrix: stopped by an unexpected error\n";
+    }
+    return 1;
 }

@@ -1,8 +1,8 @@
 #include "hub/ServiceSettings.h"
 
+#include "engine/core/JsonText.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 namespace gyrix {
 
@@ -26,16 +26,15 @@ bool ServiceSettings::load(const std::filesystem::path& file, std::string* error
     values_.clear();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file);
-    if (!in) {
-        if (error) *error = "cannot read the configuration file '" + file.string() + "'";
+    std::string why;
+    std::optional<nlohmann::json> read = readJsonFile(file, why);
+    if (!read || !read->is_object()) {
+        if (error)
+            *error = "the configuration file '" + file.string() +
+                     (read ? "' is not a JSON object" : "': " + why);
         return false;
     }
-    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
-    if (!config.is_object()) {
-        if (error) *error = "the configuration file '" + file.string() + "' is not a JSON object";
-        return false;
-    }
+    const nlohmann::json& config = *read;
     std::map<std::string, std::string, std::less<>> values;
     for (auto& [name, value] : config.items()) {
         if (!value.is_string()) {

@@ -7,7 +7,9 @@ namespace gyrix {
 
 void registerSplashScene(Engine& engine) {
     engine.scenes().registerScene("splash", [](SceneBuilder& builder) {
-        buildSceneFromFile(builder, sceneDirectory() / "splash.json");
+        // The loader has logged why; without its scene the app cannot start.
+        if (!buildSceneFromFile(builder, sceneDirectory() / "splash.json"))
+            builder.engine().app().fail("the splash scene cannot be built");
     });
 }
 

@@ -1,9 +1,11 @@
 #include "sdk/DeviceProfile.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,41 @@ json builtInDefaults() {
     };
 }
 
+// The numbers a member may take; the README lists them. Latencies stay within
+// ten minutes: a stand-in that answers later is indistinguishable from one
+// that never does, and a run should say so rather than wait.
+struct NumberRange {
+    std::string_view member;
+    double min, max;
+    std::string_view unit;
+};
+constexpr double kMaxSeconds = 600;
+const std::array<NumberRange, 11> kRanges{{
+    {"consent.seconds", 0, kMaxSeconds, "seconds"},
+    {"remoteConfig.seconds", 0, kMaxSeconds, "seconds"},
+    {"admob.initSeconds", 0, kMaxSeconds, "seconds"},
+    {"admob.loadSeconds", 0, kMaxSeconds, "seconds"},
+    {"admob.fill", 0, 1, "of requests"},
+    {"admob.revenueMicros", 0, 1e9, "millionths"},
+    {"max.initSeconds", 0, kMaxSeconds, "seconds"},
+    {"max.loadSeconds", 0, kMaxSeconds, "seconds"},
+    {"max.fill", 0, 1, "of requests"},
+    {"max.revenue", 0, 1000, "per impression"},
+    {"viewer.watchSeconds", 0, kMaxSeconds, "seconds"},
+}};
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+const NumberRange* rangeOf(std::string_view member) {
+    for (const NumberRange& r : kRanges)
+        if (r.member == member) return &r;
+    return nullptr;
+}
+
 std::vector<std::string> splitKey(std::string_view dotted) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -94,13 +131,19 @@ public:
             }
             const json& s = schema[name];
             if (!sameKind(s, v)) {
-                errors.push_back("'" + key + "' must be " + typeName(s) + ", not " + v.dump());
+                errors.push_back("'" + key + "' must be " + typeName(s) + ", not " +
+                                 abbreviated(v.dump()));
                 continue;
             }
             if (key == "orientation" && !orientationKnown(v.get<std::string>()))
                 errors.push_back("'orientation' must be one of portrait, portraitUpsideDown, "
                                  "landscapeLeft, landscapeRight, unknown; not " +
-                                 v.dump());
+                                 abbreviated(v.dump()));
+            if (const NumberRange* r = rangeOf(key);
+                r && !(v.get<double>() >= r->min && v.get<double>() <= r->max))
+                errors.push_back("'" + key + "' must be from " + number(r->min) + " to " +
+                                 number(r->max) + " (" + std::string(r->unit) + "), not " +
+                                 abbreviated(v.dump()));
             if (s.is_object() && !openMaps_.contains(key)) check(s, v, key);
         }
     }
@@ -131,18 +174,9 @@ void DeviceProfile::reset() {
 }
 
 bool DeviceProfile::loadFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file);
-    if (!in) {
-        if (error) *error = "cannot open device profile '" + file.string() + "'";
-        return false;
-    }
-    json profile = json::parse(in, nullptr, false);
-    if (profile.is_discarded()) {
-        if (error) *error = "device profile '" + file.string() + "' is not valid JSON";
-        return false;
-    }
     std::string why;
-    if (!loadJson(profile, &why)) {
+    std::optional<json> profile = readJsonFile(file, why);
+    if (!profile || !loadJson(*profile, &why)) {
         if (error) *error = "device profile '" + file.string() + "': " + why;
         return false;
     }
@@ -151,7 +185,7 @@ bool DeviceProfile::loadFile(const std::filesystem::path& file, std::string* err
 
 bool DeviceProfile::loadJson(const nlohmann::json& profile, std::string* error) {
     if (!profile.is_object()) {
-        if (error) *error = "a device profile is a JSON object, not " + profile.dump();
+        if (error) *error = "a device profile is a JSON object, not " + abbreviated(profile.dump());
         return false;
     }
     json previousRoot = std::exchange(root_, defaults_);
@@ -163,14 +197,25 @@ bool DeviceProfile::loadJson(const nlohmann::json& profile, std::string* error) 
 }
 
 bool DeviceProfile::set(std::string_view assignment, std::string* error) {
+    // Everything the profile holds is written out as JSON later, which carries only UTF-8.
+    if (!isUtf8(assignment)) {
+        if (error) *error = "a profile change must be UTF-8 text";
+        return false;
+    }
     size_t eq = assignment.find('=');
     if (eq == std::string_view::npos || eq == 0) {
-        if (error) *error = "'" + std::string(assignment) + "' is not KEY=VALUE";
+        if (error) *error = "'" + abbreviated(assignment) + "' is not KEY=VALUE";
         return false;
     }
     std::string_view key = assignment.substr(0, eq);
     std::string text(assignment.substr(eq + 1));
     std::vector<std::string> parts = splitKey(key);
+    if (parts.size() > size_t(kMaxJsonDepth)) {
+        if (error)
+            *error = "'" + abbreviated(key) + "' has more than " + std::to_string(kMaxJsonDepth) +
+                     " parts";
+        return false;
+    }
 
     // Walk the members to the key's place: its default tells how to read the text.
     const json* schema = &defaults_;
@@ -178,23 +223,32 @@ bool DeviceProfile::set(std::string_view assignment, std::string* error) {
     std::string path;
     for (const std::string& part : parts) {
         if (part.empty()) {
-            if (error) *error = "'" + std::string(key) + "' is not a dotted member name";
+            if (error) *error = "'" + abbreviated(key) + "' is not a dotted member name";
             return false;
         }
         path += (path.empty() ? "" : ".") + part;
         if (inOpenMap) continue;
         if (!schema->is_object() || !schema->contains(part)) {
-            if (error) *error = "unknown member '" + path + "'";
+            if (error) *error = "unknown member '" + abbreviated(path) + "'";
             return false;
         }
         schema = &(*schema)[part];
         inOpenMap = openMaps_.contains(path) && path != key;
     }
-    json value = json::parse(text, nullptr, false);
+    // A value nested past the limit is refused, not taken as text.
+    if (auto nesting = jsonNestingError(text)) {
+        if (error) *error = "'" + abbreviated(path) + "': " + *nesting;
+        return false;
+    }
+    std::string why;
+    std::optional<json> parsed = parseJson(text, why);
+    json value = parsed ? std::move(*parsed) : json();
     bool wantsText = !inOpenMap && schema->is_string();
-    if (value.is_discarded() || (wantsText && !value.is_string())) {
+    if (!parsed || (wantsText && !value.is_string())) {
         if (!inOpenMap && !wantsText) {
-            if (error) *error = "'" + path + "' must be " + typeName(*schema) + ", not " + text;
+            if (error)
+                *error =
+                    "'" + path + "' must be " + typeName(*schema) + ", not " + abbreviated(text);
             return false;
         }
         value = text;

@@ -1,6 +1,7 @@
 #include "sdk/RemoteConfigStandIn.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
@@ -187,13 +188,13 @@ void RemoteConfigStandIn::loadCache() {
     auto complain = [this](const std::string& why) {
         Log::get().error("remote configuration cache '" + cacheFile_.string() + "': " + why);
     };
-    std::ifstream in(cacheFile_);
-    json cache = in ? json::parse(in, nullptr, false) : json();
-    if (!cache.is_object()) {
-        complain(in ? "not a JSON object; starting without cached values"
-                    : "cannot be read; starting without cached values");
+    std::string why;
+    std::optional<json> read = readJsonFile(cacheFile_, why);
+    if (!read || !read->is_object()) {
+        complain((read ? "not a JSON object" : why) + "; starting without cached values");
         return;
     }
+    const json& cache = *read;
     // Each part on its own: a damaged one does not take the other with it.
     auto part = [&](const char* name) -> std::optional<Snapshot> {
         if (!cache.contains(name)) return std::nullopt;

@@ -17,6 +17,13 @@ public:
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Stops the run because it cannot go on (a scene that cannot be built,
+    // say): the app quits and exits non-zero with the first reason given.
+    void fail(const std::string& why) {
+        if (failure_.empty()) failure_ = why;
+        quit();
+    }
+    const std::string& failure() const { return failure_; }
 
     std::string productName = "Gyrix";
     std::string packageIdentifier = "com.gyrix.game";
@@ -41,6 +48,7 @@ public:
 private:
     bool headless_;
     bool quitRequested_ = false;
+    std::string failure_;
     std::optional<bool> reachable_;
     std::vector<std::string> openedUrls_;
 };

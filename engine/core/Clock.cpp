@@ -21,34 +21,61 @@ minutes SystemClock::localOffset() const {
 // A fixed start date keeps headless runs reproducible until a script sets one.
 FakeClock::FakeClock() : now_(sys_days(year(2026) / January / 1)) {}
 
-std::optional<ParsedTime> parseIsoTime(std::string_view text) {
-    std::string s(text);
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, consumed = 0;
-    ParsedTime out;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 || consumed != 10)
-        return std::nullopt;
-    std::string_view rest = text.substr(10);
-    if (!rest.empty()) {
-        if (rest[0] != 'T' && rest[0] != ' ') return std::nullopt;
-        std::string r(rest.substr(1));
-        int n = 0;
-        if (std::sscanf(r.c_str(), "%2d:%2d:%2d%n", &h, &mi, &se, &n) != 3 || n != 8)
-            return std::nullopt;
-        std::string_view zone = rest.substr(1 + 8);
-        if (zone == "Z" || zone.empty()) {
-        } else if ((zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && zone[3] == ':') {
-            int oh = 0, om = 0;
-            std::string z(zone.substr(1));
-            if (std::sscanf(z.c_str(), "%2d:%2d", &oh, &om) != 2) return std::nullopt;
-            out.offset = minutes((oh * 60 + om) * (zone[0] == '-' ? -1 : 1));
-        } else {
-            return std::nullopt;
-        }
+namespace {
+
+// Reads exactly `count` decimal digits at the front of `text`.
+std::optional<int> digits(std::string_view& text, size_t count) {
+    if (text.size() < count) return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
     }
-    year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
-    if (!date.ok() || h > 23 || mi > 59 || se > 59) return std::nullopt;
+    text.remove_prefix(count);
+    return value;
+}
+
+bool skip(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+} // namespace
+
+std::optional<ParsedTime> parseIsoTime(std::string_view text) {
+    std::optional<int> y = digits(text, 4), mo, d, h, mi, se;
+    if (y && skip(text, '-')) mo = digits(text, 2);
+    if (mo && skip(text, '-')) d = digits(text, 2);
+    if (d && (skip(text, 'T') || skip(text, ' '))) h = digits(text, 2);
+    if (h && skip(text, ':')) mi = digits(text, 2);
+    if (mi && skip(text, ':')) se = digits(text, 2);
+    if (!se || *y == 0 || *h > 23 || *mi > 59 || *se > 59) return std::nullopt;
+    year_month_day date{year(*y), month(unsigned(*mo)), day(unsigned(*d))};
+    if (!date.ok()) return std::nullopt;
+    // Fractional seconds: the clock keeps milliseconds, further digits are dropped.
+    milliseconds fraction{0};
+    if (skip(text, '.')) {
+        size_t count = 0;
+        int scale = 100;
+        for (; count < text.size() && text[count] >= '0' && text[count] <= '9';
+             ++count, scale /= 10)
+            fraction += milliseconds((text[count] - '0') * scale);
+        if (count == 0) return std::nullopt;
+        text.remove_prefix(count);
+    }
+    ParsedTime out;
+    if (!text.empty() && !(text.size() == 1 && text[0] == 'Z')) {
+        bool west = text[0] == '-';
+        if (!west && text[0] != '+') return std::nullopt;
+        text.remove_prefix(1);
+        std::optional<int> oh = digits(text, 2), om;
+        if (oh && skip(text, ':')) om = digits(text, 2);
+        if (!om || !text.empty() || *oh > 23 || *om > 59) return std::nullopt;
+        out.offset = minutes((*oh * 60 + *om) * (west ? -1 : 1));
+    }
     // The text gives local wall time with its offset; UTC is that minus the offset.
-    out.utc = sys_days(date) + hours(h) + minutes(mi) + seconds(se) - out.offset;
+    out.utc = sys_days(date) + hours(*h) + minutes(*mi) + seconds(*se) + fraction - out.offset;
     return out;
 }
 

@@ -47,8 +47,10 @@ struct ParsedTime {
     std::chrono::minutes offset{0};
 };
 
-// Parses "2026-12-23T08:30:00Z", "2026-12-23T08:30:00+02:00" or a bare date
-// "2026-12-23" (midnight UTC). The offset is the local offset of the device.
+// Parses "2026-12-23T08:30:00Z", "2026-12-23T08:30:00+02:00" or
+// "2026-12-23T08:30:00.250" (no zone: UTC); fractional seconds are kept to the
+// millisecond. Years 0001 to 9999; none for anything that is not such a date
+// and time. The offset is the local offset of the device.
 std::optional<ParsedTime> parseIsoTime(std::string_view text);
 std::string formatIsoTime(UtcTime time); // "2026-12-23T08:30:00.000Z"
 

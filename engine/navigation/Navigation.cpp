@@ -16,6 +16,7 @@
 #include <Recast.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace gyrix {
@@ -24,7 +25,8 @@ namespace {
 
 constexpr int MaxAgents = 512;
 constexpr int MaxQueryNodes = 4096;
-constexpr int MaxGridCells = 2048; // per side; a bigger world gets coarser cells
+constexpr int MaxGridCells = 2048;       // per side; a bigger world gets coarser cells
+constexpr float MaxCoordinate = 5000.0f; // metres from the origin, on every axis
 constexpr unsigned short WalkFlag = 1;
 
 // World triangles, Recast layout.
@@ -106,13 +108,49 @@ void addCollider(Geometry& g, const Collider& c) {
     }
 }
 
-void collect(Geometry& g, GameObject& o) {
+std::string pathOf(const Transform& t) {
+    std::string path = t.gameObject().name;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        path = p->gameObject().name + "/" + path;
+    return path;
+}
+
+// Why a collider's shape, just added from `firstValue` on, cannot go into the
+// build (which breaks on flat, mirrored or boundless geometry), naming the
+// object and field at fault; none when it can.
+std::optional<std::string> shapeProblem(const Collider& c, const Geometry& g, size_t firstValue) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        const glm::vec3& s = t->localScale;
+        if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "[%g, %g, %g]", double(s.x), double(s.y), double(s.z));
+            return "object '" + pathOf(*t) +
+                   "', field 'scale': walkable geometry needs every axis above 0, not " + text;
+        }
+    }
+    for (size_t i = firstValue; i < g.verts.size(); ++i)
+        if (!(std::abs(g.verts[i]) <= MaxCoordinate))
+            return "object '" + pathOf(c.transform()) + "', component " +
+                   std::string(c.typeName()) + ": walkable geometry must lie within " +
+                   std::to_string(int(MaxCoordinate)) +
+                   " m of the origin (check 'position', 'scale' and 'size' here and above)";
+    return std::nullopt;
+}
+
+// Adds the walkable colliders of `o` and its children; stops at the first one
+// that cannot be built, saying why in `problem`.
+void collect(Geometry& g, GameObject& o, std::optional<std::string>& problem) {
     if (!o.activeInHierarchy()) return;
     for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled() && !c->isTrigger)
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled() && !c->isTrigger) {
+            size_t first = g.verts.size();
             addCollider(g, *c);
-    for (Transform* child : o.transform().children())
-        collect(g, child->gameObject());
+            if ((problem = shapeProblem(*c, g, first))) return;
+        }
+    for (Transform* child : o.transform().children()) {
+        collect(g, child->gameObject(), problem);
+        if (problem) return;
+    }
 }
 
 // The Recast pipeline for one tile over the whole geometry.
@@ -309,10 +347,17 @@ bool NavigationSystem::build() {
     meshStale_ = false;
     Geometry g;
     const NavMeshSurface* settings = nullptr;
+    std::optional<std::string> problem;
     for (NavMeshSurface* s : surfaces_) {
         if (!s->gameObject().isLive()) continue;
         if (!settings) settings = s;
-        collect(g, s->gameObject());
+        collect(g, s->gameObject(), problem);
+        if (problem) {
+            // Broken scene data: a battle without navigation cannot be played.
+            Log::get().error("navigation: " + *problem);
+            engine_.app().fail("the navigation mesh cannot be built");
+            return false;
+        }
     }
     if (!settings) return false;
     BuildResult tile = buildTile(g, *settings);

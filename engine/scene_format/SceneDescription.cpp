@@ -4,11 +4,11 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene_format/FieldTable.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace gyrix {
 
@@ -179,17 +179,13 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
 }
 
 bool buildSceneFromFile(SceneBuilder& builder, const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::get().error("scene file " + file.string() + ": cannot be opened");
+    std::string why;
+    std::optional<nlohmann::json> description = readJsonFile(file, why, true);
+    if (!description) {
+        Log::get().error("scene file " + file.string() + ": " + why);
         return false;
     }
-    nlohmann::json description = nlohmann::json::parse(in, nullptr, false, true);
-    if (description.is_discarded()) {
-        Log::get().error("scene file " + file.string() + ": not valid JSON");
-        return false;
-    }
-    return buildSceneFromJson(builder, description, file.string());
+    return buildSceneFromJson(builder, *description, file.string());
 }
 
 std::filesystem::path sceneDirectory() {

@@ -1,6 +1,7 @@
 #include "engine/script/ControlScript.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,12 @@ std::vector<std::string> split(std::string_view line) {
 template <class T> bool parseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// One JSON line. Text that is not UTF-8 (a key stored by an older build, say)
+// is shown with replacement characters rather than stopping the output.
+std::string printable(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string expectArgs(const std::vector<std::string>& args, size_t n, const char* usage) {
@@ -70,6 +77,8 @@ ControlScript::ControlScript(Engine& engine, std::ostream& out) : engine_(engine
     });
     addCommand("pref", [this](const auto& args) {
         if (auto e = expectArgs(args, 2, "pref KEY VALUE"); !e.empty()) return e;
+        // Keys are printed as JSON, which carries only UTF-8.
+        if (!isUtf8(args[0])) return std::string("pref: the key must be UTF-8 text");
         int value = 0;
         if (!parseNumber(args[1], value)) return "pref: '" + args[1] + "' is not a 32-bit integer";
         engine_.store().setInt(args[0], value);
@@ -77,12 +86,12 @@ ControlScript::ControlScript(Engine& engine, std::ostream& out) : engine_(engine
     });
     addCommand("state", [this](const auto& args) {
         if (auto e = expectArgs(args, 0, "state"); !e.empty()) return e;
-        out_ << state().dump() << '\n' << std::flush;
+        out_ << printable(state()) << '\n' << std::flush;
         return std::string();
     });
     addCommand("prefs", [this](const auto& args) {
         if (auto e = expectArgs(args, 0, "prefs"); !e.empty()) return e;
-        out_ << prefs().dump() << '\n' << std::flush;
+        out_ << printable(prefs()) << '\n' << std::flush;
         return std::string();
     });
     addCommand("focus", [this](const auto& args) {
@@ -145,11 +154,12 @@ int ControlScript::run(std::istream& in, std::ostream& err) {
          ++number) {
         std::string error = runLine(line);
         if (!error.empty()) {
-            err << "script line " << number << ": " << error << '\n';
+            // A huge bad line is not echoed back whole.
+            err << "script line " << number << ": " << abbreviated(error, 240) << '\n';
             return 2;
         }
     }
-    return 0;
+    return engine_.app().failure().empty() ? 0 : 1;
 }
 
 } // namespace gyrix

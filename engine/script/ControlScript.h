@@ -27,7 +27,8 @@ public:
     void addStateContributor(StateContributor contributor);
 
     // Runs lines until the end, `quit`, the app quitting, or an error. Returns
-    // the process exit code: 0, or 2 after printing "line N: reason" to `err`.
+    // the process exit code: 0; 2 after printing "line N: reason" to `err`; 1
+    // when the app stopped itself for data it cannot run with.
     int run(std::istream& in, std::ostream& err);
     // Runs one line; returns an error text, empty on success.
     std::string runLine(std::string_view line);

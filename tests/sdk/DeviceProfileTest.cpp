@@ -2,10 +2,12 @@
 
 #include "TempDir.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace gyrix;
 using nlohmann::json;
@@ -90,9 +92,13 @@ TEST_F(Profile, SetTakesDottedAssignments) {
 }
 
 TEST_F(Profile, SetRejectsWhatItCannotUse) {
+    std::string deep = std::string(101, '[') + std::string(101, ']');
+    std::string manyParts = "remoteConfig.values";
+    for (int i = 0; i < 100; ++i)
+        manyParts += ".a";
     struct Case {
-        const char* assignment;
-        const char* message;
+        std::string assignment;
+        std::string message;
     } cases[] = {
         {"consent.required", "is not KEY=VALUE"},
         {"=true", "is not KEY=VALUE"},
@@ -101,13 +107,25 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
         {"consent.required=maybe", "'consent.required' must be true or false"},
         {"admob.fill=lots", "'admob.fill' must be a number"},
         {"reachable.deep=1", "unknown member 'reachable.deep'"},
+        {"remoteConfig.values.SDKTestMode=\xff", "must be UTF-8 text"},
+        {"remoteConfig.values.\xff\xfe=1", "must be UTF-8 text"},
+        {"remoteConfig.values.SDKTestMode=" + deep, "line 1, column 101: nested deeper than 100"},
+        {"consent=" + deep, "'consent': line 1, column 101: nested deeper than 100 levels"},
+        {manyParts + "=1", "has more than 100 parts"},
+        {"consent.seconds=1e308", "'consent.seconds' must be from 0 to 600 (seconds), not 1e+308"},
+        {"viewer.watchSeconds=-1", "'viewer.watchSeconds' must be from 0 to 600"},
+        {"admob.fill=1.5", "'admob.fill' must be from 0 to 1 (of requests), not 1.5"},
+        {"max.fill=" + std::string(100000, '7'), "bytes)"},
     };
     for (const Case& c : cases) {
         error.clear();
         EXPECT_FALSE(profile.set(c.assignment, &error)) << c.assignment;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.assignment << " -> " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << abbreviated(c.assignment) << " -> " << error;
+        EXPECT_LT(error.size(), 400u) << "the value is echoed whole";
     }
     EXPECT_EQ(profile.at("consent.required"), false);
+    EXPECT_EQ(profile.at("consent.seconds"), 0.2);
 }
 
 TEST_F(Profile, ReachabilityReachesTheEngine) {
@@ -120,17 +138,46 @@ TEST_F(Profile, ReachabilityReachesTheEngine) {
 
 TEST_F(Profile, LoadFileNamesTheFileInItsErrors) {
     test::TempDir temp("profile");
-    const auto& dir = temp.path();
-    auto good = dir / "good.json", bad = dir / "bad.json", broken = dir / "broken.json";
+    auto good = temp / "good.json";
     std::ofstream(good) << R"({"reachable": false, "viewer": {"watchesToEnd": false}})";
-    std::ofstream(bad) << R"({"viewer": {"blinks": 3}})";
-    std::ofstream(broken) << R"({"reachable": )";
     EXPECT_TRUE(profile.loadFile(good, &error)) << error;
     EXPECT_EQ(profile.at("viewer.watchesToEnd"), false);
-    EXPECT_FALSE(profile.loadFile(bad, &error));
-    EXPECT_NE(error.find("bad.json': unknown member 'viewer.blinks'"), std::string::npos) << error;
-    EXPECT_FALSE(profile.loadFile(broken, &error));
-    EXPECT_NE(error.find("broken.json' is not valid JSON"), std::string::npos) << error;
-    EXPECT_FALSE(profile.loadFile(dir / "missing.json", &error));
-    EXPECT_NE(error.find("cannot open device profile"), std::string::npos) << error;
+
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string name, content; // no content: a directory of that name
+        std::optional<std::string> text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unknown",
+         R"({"viewer": {"blinks": 3}})",
+         {},
+         "unknown.json': unknown member 'viewer.blinks'"},
+        {"broken", "{\n  \"reachable\": ", {}, "broken.json': line 2, column 16: syntax error"},
+        {"deep",
+         R"({"consent": )" + deep + "}",
+         {},
+         "deep.json': line 1, column 112: nested deeper than 100 levels"},
+        {"slow",
+         R"({"consent": {"seconds": 1e308}})",
+         {},
+         "'consent.seconds' must be from 0 to 600 (seconds), not 1e+308"},
+        {"folder", "", std::nullopt, "folder.json': cannot be read (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        auto file = temp / (c.name + ".json");
+        if (c.name == "folder")
+            std::filesystem::create_directory(file);
+        else
+            std::ofstream(file) << c.content;
+        EXPECT_FALSE(profile.loadFile(file, &error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+        // A rejected file leaves the profile as it was.
+        EXPECT_EQ(profile.at("viewer.watchesToEnd"), false) << c.name;
+    }
+    EXPECT_FALSE(profile.loadFile(temp / "missing.json", &error));
+    EXPECT_NE(error.find("missing.json': cannot be opened (No such file or directory)"),
+              std::string::npos)
+        << error;
 }

@@ -1,0 +1,52 @@
+#include "engine/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace gyrix;
+using namespace std::chrono;
+
+TEST(Clock, ParsesDateTimesAndRejectsWhatIsNoDate) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* utc = "";
+        int offsetMinutes = 0;
+    } cases[] = {
+        {"2026-12-23T08:30:00Z", true, "2026-12-23T08:30:00.000Z"},
+        {"2026-12-23T08:30:00", true, "2026-12-23T08:30:00.000Z"},
+        {"2026-12-23T08:30:00+02:00", true, "2026-12-23T06:30:00.000Z", 120},
+        {"2026-12-23T08:30:00-05:30", true, "2026-12-23T14:00:00.000Z", -330},
+        {"2026-12-23T08:30:00.5Z", true, "2026-12-23T08:30:00.500Z"},
+        {"2026-12-23T08:30:00.123456+01:00", true, "2026-12-23T07:30:00.123Z", 60},
+        {"0001-01-01T00:00:00Z", true, "0001-01-01T00:00:00.000Z"},
+        {"2028-02-29T00:00:00Z", true, "2028-02-29T00:00:00.000Z"},
+        {"+99:99", false},
+        {"2026-12-23T08:30:00+-1:-1", false},
+        {"2026-12-23T08:30:00+99:99", false},
+        {"2026-12-23T08:30:00+02", false},
+        {"0000-01-01T00:00:00Z", false},
+        {"-001-01-01T00:00:00Z", false},
+        {"-2026-01-01T00:00:00Z", false},
+        {"2026-12-23", false},
+        {"2026-12-23T", false},
+        {"2026-12-23T08:30", false},
+        {"2026-12-23T08:30:00.", false},
+        {"2026-12-23T08:30:00.5.5Z", false},
+        {"2026-12-23T08:30:00ZZ", false},
+        {"2026-02-29T00:00:00Z", false},
+        {"2026-13-01T00:00:00Z", false},
+        {"2026-12-23T24:00:00Z", false},
+        {"2026-12-23T08:60:00Z", false},
+        {"2026-12-23T08:30:60Z", false},
+        {"2026-1-23T08:30:00Z", false},
+        {"2026-12-23T08:30:0-1Z", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        std::optional<ParsedTime> parsed = parseIsoTime(c.text);
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
+        if (!parsed) continue;
+        EXPECT_EQ(formatIsoTime(parsed->utc), c.utc) << c.text;
+        EXPECT_EQ(parsed->offset, minutes(c.offsetMinutes)) << c.text;
+    }
+}
