@@ -7,6 +7,8 @@
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
 
+#include <cmath>
+
 namespace gyrix {
 
 namespace {
@@ -39,14 +41,19 @@ void DragAndMerge::Start() {
 glm::vec3 DragAndMerge::GetMouseAsWorldPoint(const Touch& touch) const {
     Camera* camera = Camera::main(engine());
     if (!camera) return transform().position();
-    return camera->ScreenToWorldPoint({touch.screen.x, touch.screen.y, mZCoord});
+    // Where the pointer's ray meets the horizontal plane at the press's
+    // height: under a tilted camera that keeps the unit under the pointer.
+    Ray ray = camera->ScreenPointToRay(touch.screen);
+    if (std::abs(ray.direction.y) < 1e-4f) return transform().position();
+    float along = (mZCoord - ray.origin.y) / ray.direction.y;
+    if (along <= 0) return transform().position();
+    return ray.origin + ray.direction * along;
 }
 
 void DragAndMerge::OnTouchDown(const Touch& touch) {
     if (!isActive) return;
     isMouseDown = true;
-    if (Camera* camera = Camera::main(engine()))
-        mZCoord = camera->WorldToScreenPoint(transform().position()).z;
+    mZCoord = transform().position().y;
     mOffset = transform().position() - GetMouseAsWorldPoint(touch);
     if (!groundTile) return;
     groundTile->tag = freeTileTag; // the own tile is a valid target while the drag lasts

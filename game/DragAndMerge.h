@@ -19,7 +19,7 @@ class DragAndMerge final : public Component {
     GYRIX_COMPONENT(DragAndMerge)
 public:
     glm::vec3 mOffset{0.0f};      // unit position minus the touch point, taken at the press
-    float mZCoord = 0;            // the unit's screen depth at the press, world units
+    float mZCoord = 0;            // height (world y) of the drag plane: the unit's at the press
     Ref<GameObject> targetPos;    // the tile the unit would land on if let go now
     bool isMouseDown = false;     // a drag is in progress
     Ref<GameObject> raypos;       // the probe, the unit's first child; the ray starts 1 above it

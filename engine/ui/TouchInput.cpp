@@ -94,17 +94,12 @@ std::string checkTouchable(const TouchInput& input, GameObject& object, std::str
 }
 
 // Where the pointer goes for `drag FROM TO` between two scene objects: the
-// point at FROM's depth straight above or below TO (world up), so an object
-// dragged at its own depth, as drags usually are, ends over TO. With a level
-// camera there is no such point and TO's own position serves.
-glm::vec3 dropPointOver(const Camera& camera, const GameObject& from, const GameObject& to) {
-    glm::vec3 eye = camera.transform().position();
-    glm::vec3 forward = camera.transform().forward();
+// point at FROM's height straight above or below TO, so an object dragged
+// in the horizontal plane through itself, as drags on a board are, ends
+// over TO.
+glm::vec3 dropPointOver(const GameObject& from, const GameObject& to) {
     glm::vec3 target = to.transform().position();
-    if (std::abs(forward.y) < 1e-3f) return target;
-    float depth = glm::dot(from.transform().position() - eye, forward);
-    float across = forward.x * (target.x - eye.x) + forward.z * (target.z - eye.z);
-    return {target.x, eye.y + (depth - across) / forward.y, target.z};
+    return {target.x, from.transform().position().y, target.z};
 }
 
 } // namespace
@@ -280,9 +275,8 @@ std::string TouchInput::drag(std::string_view fromName, std::string_view toName,
     if (error = checkTouchable(*this, *from, fromName, *start); !error.empty())
         return "drag: " + error;
     std::optional<glm::vec3> over;
-    Camera* camera = Camera::main(*engine_);
-    if (camera && !from->getComponent<RectTransform>() && !to->getComponent<RectTransform>())
-        over = dropPointOver(*camera, *from, *to);
+    if (!from->getComponent<RectTransform>() && !to->getComponent<RectTransform>())
+        over = dropPointOver(*from, *to);
     auto end = screenPointOf(*engine_, *to, toName, error, over);
     if (!end) return "drag: " + error;
 

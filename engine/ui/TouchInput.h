@@ -71,9 +71,10 @@ public:
     //    widget: its rectangle's centre; a scene object: its position as the
     //    main camera sees it); two frames.
     //  - drag: press on FROM, move towards TO over 10 frames, release; 12
-    //    frames. Between two scene objects the pointer ends where FROM, kept at
-    //    its own screen depth, stands straight above TO, so a dragged object
-    //    lands over TO whatever the camera's tilt.
+    //    frames. Between two scene objects the pointer ends over the point at
+    //    FROM's height straight above TO, so an object dragged in the
+    //    horizontal plane through itself lands over TO whatever the camera's
+    //    tilt.
     using FrameRunner = std::function<void(int frames)>;
     std::string tap(std::string_view name, const FrameRunner& runFrames);
     std::string drag(std::string_view from, std::string_view to, const FrameRunner& runFrames);

@@ -45,22 +45,16 @@ public:
     void Buy() { ++bought; }
 };
 
-// Follows the touch at its own screen depth and height, as the game's units do.
-class DepthDrag : public Component {
-    GYRIX_COMPONENT(DepthDrag)
+// Follows the touch in the horizontal plane through itself, as the game's
+// units do.
+class PlaneDrag : public Component {
+    GYRIX_COMPONENT(PlaneDrag)
 public:
-    float depth = 0;
-    glm::vec3 offset{0};
-    glm::vec3 touchWorld(const Touch& t) const {
-        return Camera::main(engine())->ScreenToWorldPoint({t.screen, depth});
-    }
-    void OnTouchDown(const Touch& t) override {
-        depth = Camera::main(engine())->WorldToScreenPoint(transform().position()).z;
-        offset = transform().position() - touchWorld(t);
-    }
     void OnTouchDrag(const Touch& t) override {
-        glm::vec3 p = touchWorld(t) + offset;
-        transform().setPosition({p.x, transform().position().y, p.z});
+        Ray ray = Camera::main(engine())->ScreenPointToRay(t.screen);
+        float height = transform().position().y;
+        glm::vec3 p = ray.origin + ray.direction * ((height - ray.origin.y) / ray.direction.y);
+        transform().setPosition({p.x, height, p.z});
     }
 };
 
@@ -149,9 +143,9 @@ TEST_F(Touches, ADragGoesToTheObjectUnderTheFirstTouch) {
     EXPECT_GT(glm::distance(events.back().screen, start), 100.0f);
 }
 
-TEST_F(Touches, AnObjectDraggedAtItsDepthEndsOverTheTarget) {
+TEST_F(Touches, AnObjectDraggedInItsPlaneEndsOverTheTarget) {
     GameObject& unit = box("unit", {-2, 0.5f, 0});
-    unit.addComponent<DepthDrag>();
+    unit.addComponent<PlaneDrag>();
     GameObject& tile = box("tile", {3, 0, 4});
     ASSERT_EQ(script.runLine("drag unit tile"), "");
     glm::vec3 p = unit.transform().position();
