@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: a normal build with warnings as
-# errors, and an address+undefined sanitizer build.
+# errors, and an address+undefined sanitizer build; then each fuzz target
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -18,3 +19,7 @@ for variant in release asan; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   if [ "$variant" = release ]; then bash tools/check_package.sh "$dir"; fi
 done
+
+# Every fuzz target for a short while: any crash, leak or undefined behaviour fails.
+echo "== fuzz smoke"
+bash tools/fuzz.sh all 20
