@@ -113,6 +113,12 @@ void FieldReader::resolveLater(const nlohmann::json& v, const std::string& field
         return;
     }
     std::string path = v.get<std::string>();
+    for (const PathRebase& r : rebases_)
+        if (path.starts_with(r.from) &&
+            (path.size() == r.from.size() || path[r.from.size()] == '/')) {
+            path = r.to + path.substr(r.from.size());
+            break;
+        }
     bool record = context_.recordNames;
     context_.pendingRefs.push_back([this, path, field, record, assign = std::move(assign)] {
         GameObject* target = context_.findPath(path);

@@ -27,12 +27,23 @@ struct SceneLoadContext {
     std::function<void(const std::string& name, GameObject* object)> recordName;
 };
 
+// A reference written inside a template, as its instance reads it: a path
+// that starts with `from` (the template) continues from `to` (the instance).
+struct PathRebase {
+    std::string from;
+    std::string to;
+};
+
 // The fields of one component in a scene description. Components read what
 // they declare; whatever is left unread is reported as unknown.
 class FieldReader {
 public:
-    FieldReader(const nlohmann::json& fields, SceneLoadContext& context, std::string where)
-        : fields_(fields), context_(context), where_(std::move(where)) {}
+    // `rebases` turn references into a template into references into the
+    // instance being loaded (nearest template first).
+    FieldReader(const nlohmann::json& fields, SceneLoadContext& context, std::string where,
+                std::vector<PathRebase> rebases = {})
+        : fields_(fields), context_(context), where_(std::move(where)),
+          rebases_(std::move(rebases)) {}
 
     template <class T> void read(std::string_view name, T& out) {
         const nlohmann::json* value = take(name);
@@ -91,6 +102,7 @@ private:
     const nlohmann::json& fields_;
     SceneLoadContext& context_;
     std::string where_;
+    std::vector<PathRebase> rebases_;
     std::set<std::string, std::less<>> read_;
 };
 

@@ -1,12 +1,12 @@
 #include "engine/scene_format/SceneDescription.h"
 
-#include "engine/core/ShippedData.h"
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/ShippedData.h"
 #include "engine/scene_format/FieldTable.h"
+#include "engine/scene_format/InstanceExpander.h"
 
 #include <cstdlib>
 
@@ -14,12 +14,23 @@ namespace gyrix {
 
 namespace {
 
-const std::set<std::string> kObjectKeys{"name",       "tag",     "active",   "position",
-                                        "rotation",   "scale",   "template", "dontDestroyOnLoad",
-                                        "components", "children"};
+const std::set<std::string> kObjectKeys{"name",     "tag",        "active",   "position",
+                                        "rotation", "scale",      "template", "dontDestroyOnLoad",
+                                        "instance", "components", "children"};
+
+// Where an object sits in the build, and what references into templates
+// mean there.
+struct Placement {
+    Transform* parent = nullptr;
+    std::string parentPath;
+    bool inTemplate = false;
+    int depth = 1;
+    std::vector<PathRebase> rebases;
+};
 
 struct Loader {
     SceneBuilder& builder;
+    const InstanceExpander& instances;
     SceneLoadContext context;
     std::vector<GameObject*> roots;
     // Readers must outlive the pending references they created.
@@ -38,22 +49,43 @@ struct Loader {
         return true;
     }
 
-    void object(const nlohmann::json& o, Transform* parent, const std::string& parentPath,
-                bool inTemplate) {
-        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
-            context.errors.push_back("under '" + parentPath + "': an object needs a \"name\"");
+    void object(const nlohmann::json& written, const Placement& at) {
+        if (!written.is_object() || !written.contains("name") || !written["name"].is_string()) {
+            context.errors.push_back("under '" + at.parentPath + "': an object needs a \"name\"");
             return;
         }
-        std::string name = o["name"].get<std::string>();
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string name = written["name"].get<std::string>();
+        std::string path = at.parentPath.empty() ? name : at.parentPath + "/" + name;
         std::string where = "object '" + path + "'";
+        if (at.depth > kMaxObjectDepth) {
+            context.errors.push_back(where + ": objects nest deeper than " +
+                                     std::to_string(kMaxObjectDepth) + " levels");
+            return;
+        }
+        Placement inner{nullptr, path, at.inTemplate, at.depth + 1, {}};
+        InstanceExpander::Result expanded;
+        if (written.contains("instance")) {
+            expanded = instances.expand(written, path);
+            if (!expanded.errors.empty()) {
+                context.errors.insert(context.errors.end(), expanded.errors.begin(),
+                                      expanded.errors.end());
+                return;
+            }
+            // The nearest template first: its paths are the instance's own.
+            for (const std::string& t : expanded.chain)
+                inner.rebases.push_back({t, path});
+        }
+        inner.rebases.insert(inner.rebases.end(), at.rebases.begin(), at.rebases.end());
+        const nlohmann::json& o = written.contains("instance") ? expanded.description : written;
         for (auto& [key, value] : o.items())
             if (!kObjectKeys.contains(key))
                 context.errors.push_back(where + ": unknown member '" + key + "'");
-        bool isTemplate = inTemplate || o.value("template", false);
-        GameObject& go = (isTemplate && !inTemplate) ? builder.createTemplate(name, parent)
-                                                     : builder.create(name, parent);
-        if (!parent) roots.push_back(&go);
+        bool isTemplate = at.inTemplate || o.value("template", false);
+        inner.inTemplate = isTemplate;
+        GameObject& go = (isTemplate && !at.inTemplate) ? builder.createTemplate(name, at.parent)
+                                                        : builder.create(name, at.parent);
+        if (!at.parent) roots.push_back(&go);
+        inner.parent = &go.transform();
         if (o.contains("tag")) {
             if (o["tag"].is_string())
                 go.tag = o["tag"].get<std::string>();
@@ -68,7 +100,7 @@ struct Loader {
         go.transform().localRotation = glm::quat(glm::radians(rotation));
         go.transform().localScale = scale;
         if (o.value("dontDestroyOnLoad", false)) {
-            if (parent)
+            if (at.parent)
                 context.errors.push_back(where + ": only a root object can survive scene changes");
             else
                 builder.keepAcrossScenes(go);
@@ -78,21 +110,21 @@ struct Loader {
                 context.errors.push_back(where + ": 'components' must be an array");
             else
                 for (auto& desc : *c)
-                    component(go, desc, where, isTemplate);
+                    component(go, desc, where, inner);
         }
         if (auto ch = o.find("children"); ch != o.end()) {
             if (!ch->is_array())
                 context.errors.push_back(where + ": 'children' must be an array");
             else
                 for (auto& child : *ch)
-                    object(child, &go.transform(), path, isTemplate);
+                    object(child, inner);
         }
         // Inactive last, so children are created under an object that is not yet hidden.
         if (o.contains("active") && !o.value("active", true)) go.setActive(false);
     }
 
     void component(GameObject& go, const nlohmann::json& desc, const std::string& where,
-                   bool inTemplate) {
+                   const Placement& at) {
         if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
             context.errors.push_back(where + ": a component needs a \"type\"");
             return;
@@ -105,9 +137,9 @@ struct Loader {
         }
         fieldCopies.push_back(std::make_unique<nlohmann::json>(desc));
         readers.push_back(std::make_unique<FieldReader>(*fieldCopies.back(), context,
-                                                        where + ", component " + type));
+                                                        where + ", component " + type, at.rebases));
         FieldReader& reader = *readers.back();
-        context.recordNames = !inTemplate;
+        context.recordNames = !at.inTemplate;
         Component& c = go.addComponent(std::move(made));
         if (const FieldTableBase* table = ComponentRegistry::get().fields(type))
             table->load(c, reader);
@@ -130,7 +162,12 @@ struct Loader {
 
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
                         const std::string& fileName) {
-    Loader loader{builder, {}, {}, {}, {}};
+    const nlohmann::json noObjects = nlohmann::json::array();
+    const nlohmann::json& objects = description.is_object() && description.contains("objects")
+                                        ? description["objects"]
+                                        : noObjects;
+    InstanceExpander instances(objects);
+    Loader loader{builder, instances, {}, {}, {}, {}};
     loader.context.file = fileName;
     // Paths start at a root of this file, or at a root that an earlier file of
     // the same scene built (a scene may be described in several files).
@@ -157,15 +194,17 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
             if (key != "objects" && key != "comment")
                 loader.context.errors.push_back("unknown top-level member '" + key + "'");
         for (auto& o : description["objects"])
-            loader.object(o, nullptr, "", false);
+            loader.object(o, Placement{});
         for (auto& resolve : loader.context.pendingRefs)
             resolve();
         for (auto& check : loader.context.pendingChecks)
             check();
     }
     if (!loader.context.errors.empty()) {
+        // A fault in a template shows once, not once more for every instance of it.
+        std::set<std::string> told;
         for (auto& e : loader.context.errors)
-            Log::get().error("scene file " + fileName + ": " + e);
+            if (told.insert(e).second) Log::get().error("scene file " + fileName + ": " + e);
         for (GameObject* root : loader.roots)
             engine.destroy(*root);
         return false;

@@ -13,12 +13,17 @@ class SceneBuilder;
 
 // Builds a scene's objects from its JSON description:
 //   {"objects": [{"name", "tag", "active", "position", "rotation" (degrees),
-//                 "scale", "template", "dontDestroyOnLoad",
+//                 "scale", "template", "dontDestroyOnLoad", "instance",
 //                 "components": [{"type": "TypeName", "enabled": bool, field: value...}],
 //                 "children": [...]}]}
-// Component types come from the ComponentRegistry. Returns false, logging
-// every problem with the file and the object and field it concerns, and
-// leaves no object of the failed load behind.
+// Component types come from the ComponentRegistry. An object with "instance"
+// is a copy of that template of the same file with its own overrides (see
+// InstanceExpander). Returns false, logging every problem with the file and
+// the object and field it concerns, and leaves no object of the failed load
+// behind. Objects nest at most kMaxObjectDepth deep, so a hostile file
+// cannot exhaust the stack.
+constexpr int kMaxObjectDepth = 32;
+
 bool buildSceneFromFile(SceneBuilder& builder, const std::filesystem::path& file);
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
                         const std::string& fileName);

@@ -31,11 +31,18 @@ public:
     }
 };
 
+class Marker : public Component {
+    GYRIX_COMPONENT(Marker)
+};
+
 struct Description : ::testing::Test {
     Engine engine;
     LogCapture log;
-    Description() { ComponentRegistry::get().add<Panel>(); }
-    bool load(const char* text) {
+    Description() {
+        ComponentRegistry::get().add<Panel>();
+        ComponentRegistry::get().add<Marker>();
+    }
+    bool load(const std::string& text) {
         nlohmann::json j = nlohmann::json::parse(text);
         bool ok = false;
         engine.scenes().registerScene(
@@ -103,4 +110,125 @@ TEST_F(Description, TemplateReferencesFollowTheirCopies) {
     for (auto* p : engine.findObjectsOfType<Panel>(true))
         tmpl = &p->gameObject();
     EXPECT_EQ(tmpl, nullptr); // templates are not found either
+}
+
+// A base template, a template that extends it, and an instance of that one
+// with overrides, a removed part and an extra child.
+TEST_F(Description, InstancesTakeTheirTemplateWithTheirOwnOverrides) {
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Templates", "children": [
+        {"name": "Base", "template": true, "tag": "Unit",
+         "components": [{"type": "Panel", "price": 5, "title": "base", "button": "Templates/Base/Bar"},
+                        {"type": "Marker"}],
+         "children": [{"name": "Bar", "position": [0, 1, 0]}, {"name": "Probe"}]},
+        {"name": "Strong", "template": true, "instance": "Templates/Base",
+         "components": [{"type": "Panel", "price": 50}]}]},
+      {"name": "Level", "children": [
+        {"name": "E1", "instance": "Templates/Strong", "position": [1, 2, 3], "tag": "Untagged",
+         "components": [{"type": "Panel", "title": "enemy"}, {"type": "Marker", "remove": true}],
+         "children": [{"name": "Probe", "remove": true}, {"name": "Bar", "position": [0, 2, 0]},
+                      {"name": "Flag"}]},
+        {"name": "Rider", "instance": "Templates/Base",
+         "children": [{"name": "Mount", "instance": "Templates/Base"}]}]}]})"));
+    // Only the instances run: templates never do, and an instance is none.
+    EXPECT_EQ(engine.findObjectsOfType<Panel>(true).size(), 3u);
+    ASSERT_NE(engine.find("Level"), nullptr);
+    Transform* found = engine.find("Level")->transform().find("E1");
+    ASSERT_NE(found, nullptr);
+    GameObject& e1 = found->gameObject();
+    ASSERT_NE(e1.getComponent<Panel>(), nullptr);
+    Panel& p = *e1.getComponent<Panel>();
+    EXPECT_EQ(e1.tag, "Untagged");
+    EXPECT_EQ(e1.transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(p.price, 50);      // from the template between
+    EXPECT_EQ(p.title, "enemy"); // its own
+    EXPECT_EQ(e1.getComponent<Marker>(), nullptr);
+    Transform* bar = e1.transform().find("Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->localPosition, glm::vec3(0, 2, 0));
+    EXPECT_EQ(e1.transform().find("Probe"), nullptr);
+    EXPECT_NE(e1.transform().find("Flag"), nullptr);
+    // A reference into the template points at the instance's own part.
+    EXPECT_EQ(p.button.get(), &bar->gameObject());
+    // An instance may hold another instance of its own template: no cycle.
+    Transform* mount = engine.find("Level")->transform().findDeep("Rider/Mount");
+    ASSERT_NE(mount, nullptr);
+    EXPECT_EQ(mount->gameObject().getComponent<Panel>()->button.get(),
+              &mount->find("Bar")->gameObject());
+
+    // A copy of the extended template has the base's parts, and its own references.
+    ASSERT_NE(engine.find("Templates"), nullptr);
+    Transform* strong = engine.find("Templates")->transform().find("Strong");
+    ASSERT_NE(strong, nullptr);
+    GameObject& copy =
+        engine.instantiate(strong->gameObject(), glm::vec3(0), glm::quat(1, 0, 0, 0));
+    auto* copied = copy.getComponent<Panel>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->price, 50);
+    EXPECT_EQ(copied->title, "base");
+    EXPECT_EQ(copy.tag, "Unit");
+    EXPECT_NE(copy.getComponent<Marker>(), nullptr);
+    EXPECT_EQ(copied->button.get(), &copy.transform().find("Bar")->gameObject());
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int depth) {
+    std::string out;
+    for (int i = 0; i < depth; ++i)
+        out += open;
+    out += inner;
+    for (int i = 0; i < depth; ++i)
+        out += close;
+    return out;
+}
+
+TEST_F(Description, RejectsBadInstancesNamingObjectAndField) {
+    const std::string base = R"({"name": "B", "template": true, "children": [{"name": "Bar"}],
+        "components": [{"type": "Panel", "button": "B/Bar"}]})";
+    struct Case {
+        std::string json;
+        std::string message;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "instance": "Nope"}]})",
+         "s.json: object 'A': no template 'Nope'"},
+        {R"({"objects": [{"name": "B"}, {"name": "A", "instance": "B"}]})",
+         "object 'A': 'B' is not a template"},
+        {R"({"objects": [{"name": "A", "instance": 3}]})",
+         "object 'A': 'instance' must be the path of a template"},
+        {R"({"objects": [{"name": "B", "template": true, "instance": "C"},
+                         {"name": "C", "template": true, "instance": "B"},
+                         {"name": "A", "instance": "B"}]})",
+         "object 'A': instance cycle B -> C -> B"},
+        {R"({"objects": [{"name": "B", "template": true, "children": [{"name": "c", "instance": "B"}]},
+                         {"name": "A", "instance": "B"}]})",
+         "object 'B/c': instance cycle B -> B"},
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "components": [{"type": "Panel", "prise": 1}]}]})",
+         "s.json: object 'A', component Panel: unknown field 'prise'"},
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "components": [{"type": "Marker", "remove": true}]}]})",
+         "object 'A', component Marker: 'B' has none to remove"},
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "components": [{"type": "Panel", "remove": true, "price": 1}]}]})",
+         "object 'A', component Panel: a removal holds only its name or type"},
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "children": [{"name": "Probe", "remove": true}]}]})",
+         "object 'A/Probe': 'B' has no such child to remove"},
+        // The template's reference follows into the instance, where the part is gone.
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "children": [{"name": "Bar", "remove": true}]}]})",
+         "object 'A', component Panel, field 'button': no object 'A/Bar'"},
+        {R"({"objects": [)" + base + R"(, {"name": "A", "instance": "B",
+            "children": [{"name": "Bar", "instance": "B"}]}]})",
+         "object 'A/Bar': overrides a child of 'B', so it cannot name a template of its own"},
+        {R"({"objects": [)" +
+             nested(R"({"name": "A", "children": [)", R"({"name": "x"})", "]}", 40) + "]}",
+         "objects nest deeper than 32 levels"},
+    };
+    for (auto& c : cases) {
+        log.clear();
+        EXPECT_FALSE(load(c.json)) << c.json;
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+        EXPECT_EQ(engine.find("A"), nullptr) << "a failed load leaves nothing behind";
+    }
 }
