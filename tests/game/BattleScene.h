@@ -40,9 +40,10 @@ inline void addFighters(nlohmann::json& object, const std::string& parentPath) {
     if (hasComponent(object, "GyrixData") && !hasComponent(object, "Attack")) {
         object["components"].push_back(
             {{"type", "Attack"}, {"enabled", false}, {"healtAmount", path + "/HealthBar/Fill"}});
-        for (auto& child : object["children"])
-            if (child["name"] == "HealthBar" && !hasComponent(child, "UiLookAt"))
-                child["components"].push_back({{"type", "UiLookAt"}});
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                if (child["name"] == "HealthBar" && !hasComponent(child, "UiLookAt"))
+                    child["components"].push_back({{"type", "UiLookAt"}});
     }
     if (object.contains("children"))
         for (auto& child : object["children"])
