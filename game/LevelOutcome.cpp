@@ -23,7 +23,7 @@ void GameManager::LevelComplete() {
     SettingsStore& store = engine().store();
     auto outcome = store.transaction(); // the payout, the level number and "power"
     payOut(lvlWinAmountTxt.get());
-    store.setInt("LevelNumber", store.getInt("LevelNumber", 0) + 1);
+    store.setInt("LevelNumber", saturatingAdd(store.getInt("LevelNumber", 0), 1));
     store.setInt("power", 0);
 }
 
@@ -35,7 +35,7 @@ void GameManager::LevelFailed() {
     SettingsStore& store = engine().store();
     auto outcome = store.transaction(); // the payout and "power"
     payOut(lvlFailAmountTxt.get());
-    store.setInt("power", store.getInt("power", 0) + 1);
+    store.setInt("power", saturatingAdd(store.getInt("power", 0), 1));
 }
 
 void GameManager::NoThanksBtn() {

@@ -9,8 +9,6 @@
 #include "hub/Quorvex.h"
 
 #include <array>
-#include <climits>
-#include <cstdint>
 #include <string_view>
 
 namespace gyrix {
@@ -18,11 +16,6 @@ namespace gyrix {
 namespace {
 
 constexpr std::string_view kPlaceholder = "Doubel_Earned_Reward";
-
-int multiplied(int amount, int factor) {
-    int64_t v = int64_t(amount) * factor;
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
-}
 
 int levelWinAmount() {
     return GameManager::instance ? GameManager::instance->levelWinAmount : 0;
@@ -40,7 +33,7 @@ void SliderRewardedVideo::OnTriggerEnter2D(GameObject& zone) {
     for (size_t i = 0; i < kZones.size(); ++i)
         if (zone.compareTag(kZones[i])) {
             xMultiple = int(i) + 2;
-            GameManager::DisplayDigits(multiplied(levelWinAmount(), xMultiple),
+            GameManager::DisplayDigits(saturatingMultiply(levelWinAmount(), xMultiple),
                                        claimMultiplierText.get());
             return;
         }
@@ -85,8 +78,8 @@ void SliderRewardedVideo::RewardUser() {
 Routine SliderRewardedVideo::Reward() {
     co_await WaitForSeconds{0.3f};
     SettingsStore& store = engine().store();
-    store.setInt("Coins",
-                 saturatingAdd(store.getInt("Coins", 0), multiplied(levelWinAmount(), xMultiple)));
+    store.setInt("Coins", saturatingAdd(store.getInt("Coins", 0),
+                                        saturatingMultiply(levelWinAmount(), xMultiple)));
     co_await WaitForSeconds{1.0f};
     PlayNextLevel();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "hub/Quorvex.h"
 #include "hub/Quorvex_AppsFlyer.h"
 #include "sdk/ServiceQueue.h"
@@ -339,7 +340,7 @@ void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
 void FirebaseManager::updateSessionNumber() {
     Quorvex* hub = Quorvex::Instance();
     int current = hub ? hub->SDKsessionNumber : 0;
-    int session = engine_.store().getInt("SDKsessionNumber", current) + 1;
+    int session = saturatingAdd(engine_.store().getInt("SDKsessionNumber", current), 1);
     if (hub) hub->SDKsessionNumber = session;
     engine_.store().setInt("SDKsessionNumber", session);
     log("User Session No is " + std::to_string(session));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/scene_format/FieldTable.h"
 #include "hub/AdPacing.h"
 #include "hub/FirebaseManager.h"
@@ -216,7 +217,8 @@ void Quorvex::Start() {
     EnableForceUpdate = false;
     SDKInitCallSent = false;
 
-    SDKsessionNumber = engine().store().getInt("SDKsessionNumber", SDKsessionNumber) + 1;
+    SDKsessionNumber =
+        saturatingAdd(engine().store().getInt("SDKsessionNumber", SDKsessionNumber), 1);
     engine().store().setInt("SDKsessionNumber", SDKsessionNumber);
     log("User Session No is " + std::to_string(SDKsessionNumber));
 

@@ -43,6 +43,18 @@ std::string textOf(const RemoteDefaults::Value& value) {
     return std::visit(visitor, value);
 }
 
+// Whether a fetch made at `fetchTime` is younger than `expiration` at `now`. A
+// fetch time ahead of the clock (the clock was set back) is not young: it would
+// pin old values until the clock caught up. The age is counted without signed
+// overflow, since a cache may hold any 64-bit fetch time.
+bool isYoung(UtcTime fetchTime, UtcTime now, std::chrono::seconds expiration) {
+    if (fetchTime > now) return false;
+    uint64_t age =
+        uint64_t(now.time_since_epoch().count()) - uint64_t(fetchTime.time_since_epoch().count());
+    auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(expiration).count();
+    return limit > 0 && age < uint64_t(limit);
+}
+
 } // namespace
 
 RemoteConfigStandIn::RemoteConfigStandIn(Engine& engine) : engine_(engine) {
@@ -78,16 +90,11 @@ void RemoteConfigStandIn::fetch(std::chrono::seconds cacheExpiration,
     // The state changes now and the answer comes later: what the call found is
     // what it reports, whatever happens in between.
     UtcTime now = engine_.clock().utcNow();
-    if (fetched_) {
-        auto age = now - fetched_->fetchTime;
-        // A fetch time ahead of the clock (the clock was set back) is not taken
-        // for a young cache: it would pin old values until the clock caught up.
-        if (age >= decltype(age)::zero() && age < cacheExpiration) {
-            ServiceQueue::get().post(0.0f, [done = std::move(done)] {
-                done({.success = true, .fromCache = true, .error = {}});
-            });
-            return;
-        }
+    if (fetched_ && isYoung(fetched_->fetchTime, now, cacheExpiration)) {
+        ServiceQueue::get().post(0.0f, [done = std::move(done)] {
+            done({.success = true, .fromCache = true, .error = {}});
+        });
+        return;
     }
     bool online = DeviceProfile::get().at("remoteConfig.online").get<bool>();
     if (!online || !engine_.app().isReachable()) {

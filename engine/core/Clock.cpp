@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -80,6 +81,12 @@ std::optional<ParsedTime> parseIsoTime(std::string_view text) {
 }
 
 std::string formatIsoTime(UtcTime time) {
+    // Any 64-bit time can reach here (a damaged cache, say); outside the years
+    // ISO-8601 writes with four digits it is shown at the nearest edge, as the
+    // calendar arithmetic below would overflow near the 64-bit limits.
+    constexpr UtcTime first = sys_days(year(0) / January / 1);
+    constexpr UtcTime last = sys_days(year(9999) / December / 31) + days(1) - milliseconds(1);
+    time = std::clamp(time, first, last);
     auto days = floor<std::chrono::days>(time);
     year_month_day ymd(days);
     hh_mm_ss hms(time - days);

@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace gyrix;
@@ -49,4 +50,18 @@ TEST(Clock, ParsesDateTimesAndRejectsWhatIsNoDate) {
         EXPECT_EQ(formatIsoTime(parsed->utc), c.utc) << c.text;
         EXPECT_EQ(parsed->offset, minutes(c.offsetMinutes)) << c.text;
     }
+}
+
+// Times beyond what four-digit years can write stand at the nearest edge.
+TEST(Clock, AnyTimeFormatsWithoutOverflow) {
+    struct Case {
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {INT64_MAX, "9999-12-31T23:59:59.999Z"},
+        {INT64_MIN, "0000-01-01T00:00:00.000Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatIsoTime(UtcTime(milliseconds(c.ms))), c.text) << c.ms;
 }

@@ -1,6 +1,8 @@
 #include "BattleFixture.h"
 #include "engine/ui/Slider.h"
 
+#include <climits>
+
 using namespace gyrix;
 using namespace gyrix::test;
 
@@ -46,6 +48,24 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, LevelOutcome,
                                            OutcomeCase{false, 75000, 2, "+75K", 3, 3},
                                            OutcomeCase{false, 1500, 0, "+1.5K", 3, 1},
                                            OutcomeCase{true, 500, 5, "+500", 4, 0}));
+
+// Stored counters at the top of the integer range stay there.
+TEST(LevelOutcomeCounters, StopAtTheTopOfTheRange) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        BattleField f;
+        SettingsStore& store = f.engine.store();
+        store.setInt("Coins", INT_MAX);
+        store.setInt("LevelNumber", INT_MAX);
+        store.setInt("power", INT_MAX);
+        f.frames(1);
+        f.gm->levelWinAmount = 75000;
+        won ? f.gm->LevelComplete() : f.gm->LevelFailed();
+        EXPECT_EQ(store.getInt("Coins", 0), INT_MAX);
+        EXPECT_EQ(store.getInt("LevelNumber", 0), INT_MAX);
+        EXPECT_EQ(store.getInt("power", 0), won ? 0 : INT_MAX);
+    }
+}
 
 // Only the first outcome of a level counts, whichever it is.
 TEST(LevelOutcomeLatch, TheFirstOutcomeIsTheOnlyOne) {

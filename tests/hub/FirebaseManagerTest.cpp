@@ -3,6 +3,7 @@
 #include "hub/SetFirebaseDefaults.h"
 #include "sdk/RemoteConfigStandIn.h"
 
+#include <climits>
 #include <fstream>
 #include <functional>
 
@@ -251,6 +252,15 @@ TEST(RemoteConfiguration, WithoutFetchingTheServiceIsReadyAndTheGameStillStarts)
     EXPECT_FALSE(log.contains("FirebaseFetchData:Complete"));
     EXPECT_EQ(hub.maxWaitToShowOpenAd, 10.0f);
     EXPECT_EQ(run.scene(), "main");
+}
+
+TEST(RemoteConfiguration, ASessionCountAtTheTopOfTheRangeStaysThere) {
+    FirebaseTestRun run;
+    run.engine.store().setInt("SDKsessionNumber", INT_MAX);
+    Quorvex& hub = run.start();
+    run.firebase().updateSessionNumber();
+    EXPECT_EQ(hub.SDKsessionNumber, INT_MAX);
+    EXPECT_EQ(run.engine.store().getInt("SDKsessionNumber", 0), INT_MAX);
 }
 
 TEST(RemoteConfiguration, OpenAdsFollowTheSessionThreshold) {

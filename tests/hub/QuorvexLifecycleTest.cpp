@@ -3,6 +3,7 @@
 #include "engine/store/SqliteSettingsStore.h"
 #include "sdk/QualityControlStandIn.h"
 
+#include <climits>
 #include <filesystem>
 
 using namespace gyrix;
@@ -36,6 +37,17 @@ TEST(QuorvexSessions, CountOneThenTwoAcrossRunsSharingTheStore) {
         EXPECT_TRUE(log.contains("Quorvex: User Session No is " + std::to_string(expected)));
     }
     std::filesystem::remove_all(file.parent_path());
+}
+
+// A stored count at the top of the integer range stays there.
+TEST(QuorvexSessions, ACountAtTheTopOfTheRangeStaysThere) {
+    UseConsent<HeldConsent> consent;
+    QuorvexTestRun run;
+    run.engine.store().setInt("SDKsessionNumber", INT_MAX);
+    Quorvex& hub = run.loadSplash();
+    run.frames(1);
+    EXPECT_EQ(hub.SDKsessionNumber, INT_MAX);
+    EXPECT_EQ(run.engine.store().getInt("SDKsessionNumber", 0), INT_MAX);
 }
 
 TEST_F(Lifecycle, NothingStoredCountsOnFromTheScenesSessionNumber) {

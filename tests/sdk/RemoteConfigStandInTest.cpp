@@ -1,11 +1,13 @@
 #include "sdk/RemoteConfigStandIn.h"
 
+#include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "sdk/AnalyticsStandIn.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -90,4 +92,46 @@ TEST(AnalyticsStandIn, AnUnwritableRecordIsReportedOnceAndEventsAreStillKept) {
     EXPECT_EQ(log.count("cannot record to '"), 1u);
     EXPECT_EQ(sdk.events().size(), 2u);
     std::filesystem::remove_all(blocker);
+}
+
+// A cached fetch time anywhere in the 64-bit range: the cache's age is worked
+// out without overflow, and only a fetch of the last hour counts as young.
+TEST(RemoteConfigStandIn, CacheAgeHoldsForEveryFetchTime) {
+    struct Case {
+        const char* name;
+        int64_t fetchTimeMs; // relative to the clock when `relative`
+        bool relative;
+        bool fromCache;
+    } cases[] = {
+        {"at the 64-bit limit", INT64_MAX, false, false},
+        {"at the lowest 64-bit value", INT64_MIN, false, false},
+        {"at the epoch", 0, false, false},
+        {"a minute ago", -60'000, true, true},
+        {"a minute ahead of the clock", 60'000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        ServiceQueue::get().install(engine);
+        DeviceProfile::get().reset();
+        test::TempDir dir("remote-cache");
+        engine.app().dataDir = dir.path();
+        int64_t now = engine.clock().utcNow().time_since_epoch().count();
+        int64_t fetchTime = c.relative ? now + c.fetchTimeMs : c.fetchTimeMs;
+        std::ofstream(dir / std::string(RemoteConfigStandIn::CacheFileName))
+            << R"({"fetched": {"fetchTimeMs": )" << fetchTime
+            << R"(, "values": {"SDK_adTimerInter": "30"}}})";
+        RemoteConfigStandIn sdk(engine);
+        std::optional<FetchResult> result;
+        sdk.fetch(std::chrono::hours(1), [&](const FetchResult& r) { result = r; });
+        std::optional<bool> activated;
+        for (int i = 0; i < 120 && !result; ++i)
+            engine.frame(1.0f / 60.0f);
+        sdk.activate([&](bool a) { activated = a; });
+        for (int i = 0; i < 120 && !activated; ++i)
+            engine.frame(1.0f / 60.0f);
+        ASSERT_TRUE(result && activated);
+        EXPECT_TRUE(result->success);
+        EXPECT_EQ(result->fromCache, c.fromCache);
+    }
 }
