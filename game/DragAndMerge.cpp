@@ -6,6 +6,7 @@
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
+#include "game/NewGyrixUnlocked.h"
 
 #include <cmath>
 
@@ -194,7 +195,12 @@ void DragAndMerge::SpawnGyrix(const glm::vec3& position) {
     int v = levelId();
     if (v > store.getInt(GameManager::totalUnlockedId, 0)) {
         store.setInt(GameManager::totalUnlockedId, v);
-        if (gm->getGyrixPanel) gm->getGyrixPanel->setActive(true);
+        if (GameObject* panel = gm->getGyrixPanel.get()) {
+            panel->setActive(true);
+            // Still open from an earlier unlock, it now shows this one.
+            if (auto* unlocked = panel->getComponent<NewGyrixUnlocked>())
+                unlocked->DecorateThePanel();
+        }
         gm->playOneShot(gm->newUnlockSound);
     }
     GameObject* effect = nullptr;

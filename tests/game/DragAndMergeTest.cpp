@@ -97,6 +97,23 @@ TEST(DragAndMerge, DroppingALevelThreeOnALevelThreeMakesALevelFour) {
     }
 }
 
+// A second unlock while the panel is still open shows the second pair.
+TEST(DragAndMerge, TheOpenUnlockPanelShowsTheLatestPair) {
+    BoardGame game;
+    game.restoreWith({{12, 3}, {13, 3}, {14, 4}});
+    game.start();
+    game.run("drag tile:12 tile:13");
+    ASSERT_TRUE(BoardGame::shown(game.gm().getGyrixPanel));
+    game.run("drag tile:13 tile:14");
+    game.frames(1);
+    ASSERT_EQ(game.board(), slotsWith({{14, 5}}));
+    ASSERT_TRUE(BoardGame::shown(game.gm().getGyrixPanel));
+    auto* panel = game.gm().getGyrixPanel->getComponent<NewGyrixUnlocked>();
+    EXPECT_EQ(panel->old1->picture, "gyrix_4");
+    EXPECT_EQ(panel->old2->picture, "gyrix_4");
+    EXPECT_EQ(panel->new1->picture, "gyrix_5");
+}
+
 TEST(DragAndMerge, DifferentLevelsAndTwoTopLevelsChangePlaces) {
     struct Case {
         int dragged, other;
