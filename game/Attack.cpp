@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Image.h"
 #include "game/AttackManager.h"
 #include "game/Coins.h"
@@ -152,8 +152,11 @@ void Attack::CheckForLevelComplete() {
     if (AttackManager::instance) AttackManager::instance->CheckForLevelComplete();
 }
 
-void Attack::load(FieldReader& f) {
-    f.read("healtAmount", healtAmount);
+const FieldTableBase& Attack::fields() {
+    static const FieldTable<Attack> table =
+        FieldTable<Attack>("The fighter of a unit: off on the board, switched on when the battle starts.")
+            .field("healtAmount", &Attack::healtAmount, "the fill image of the unit's health bar");
+    return table;
 }
 
 } // namespace gyrix

@@ -46,7 +46,7 @@ public:
     void Start() override;
     void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

@@ -1,6 +1,6 @@
 #include "game/BattleUi.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "game/GameManager.h"
 
 namespace gyrix {
@@ -18,14 +18,17 @@ void BattleUi::Awake() {
     if (fightBtn) gm->objectsToTurnOff.push_back(fightBtn);
 }
 
-void BattleUi::load(FieldReader& f) {
-    f.read("fightBtn", fightBtn);
-    f.read("levelWinPanel", levelWinPanel);
-    f.read("levelFailedPanel", levelFailedPanel);
-    f.read("lvlWinAmountTxt", lvlWinAmountTxt);
-    f.read("lvlFailAmountTxt", lvlFailAmountTxt);
-    f.read("loading", loading);
-    f.read("progressSlider", progressSlider);
+const FieldTableBase& BattleUi::fields() {
+    static const FieldTable<BattleUi> table =
+        FieldTable<BattleUi>("Hands the battle's screens (from the battle's own scene file) to the game controller.")
+            .field("fightBtn", &BattleUi::fightBtn, "starts the fight; hidden with the other placement controls")
+            .field("levelWinPanel", &BattleUi::levelWinPanel, "the panel of a won level")
+            .field("levelFailedPanel", &BattleUi::levelFailedPanel, "the panel of a lost level")
+            .field("lvlWinAmountTxt", &BattleUi::lvlWinAmountTxt, "payout on the win panel")
+            .field("lvlFailAmountTxt", &BattleUi::lvlFailAmountTxt, "payout on the fail panel")
+            .field("loading", &BattleUi::loading, "the loading panel")
+            .field("progressSlider", &BattleUi::progressSlider, "loading bar");
+    return table;
 }
 
 } // namespace gyrix

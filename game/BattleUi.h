@@ -22,7 +22,7 @@ public:
     Ref<Slider> progressSlider;
 
     void Awake() override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

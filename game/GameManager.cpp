@@ -1,10 +1,8 @@
 #include "game/GameManager.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -385,67 +383,6 @@ void GameManager::IncreseId() {
         if (AttackManager::instance) AttackManager::instance->UpgradeExistingGyrixs();
     }
     setActive(upgradeBtn, false);
-}
-
-// ---- Scene fields --------------------------------------------------------
-
-void GameManager::load(FieldReader& f) {
-    f.read("levelWinAmount", levelWinAmount);
-    f.read("selectedGroundMat", selectedGroundMat);
-    f.read("groundMat", groundMat);
-    f.read("gyrixRenders", gyrixRenders);
-    f.read("spawnBtnImg", spawnBtnImg);
-    f.read("spawnBtnImg1", spawnBtnImg1);
-    f.read("progressSlider", progressSlider);
-    f.read("timerBg", timerBg);
-    f.read("timer", timer);
-    f.read("getGyrixPanel", getGyrixPanel);
-    f.read("settings", settings);
-    f.read("levelWinPanel", levelWinPanel);
-    f.read("levelFailedPanel", levelFailedPanel);
-    f.read("loading", loading);
-    f.read("thity", thity);
-    f.read("fifty", fifty);
-    f.read("seventyFive", seventyFive);
-    f.read("hundrerd", hundrerd);
-    f.read("hundrerdtwenty", hundrerdtwenty);
-    f.read("hundrerdfifty", hundrerdfifty);
-    f.read("upgradeBtn", upgradeBtn);
-    f.read("coinsText", coinsText);
-    f.read("spawnPrice", spawnPrice);
-    f.read("gyrixLvl", gyrixLvl);
-    f.read("gyrixLvl1", gyrixLvl1);
-    f.read("levelNumberTxt", levelNumberTxt);
-    f.read("lvlWinAmountTxt", lvlWinAmountTxt);
-    f.read("lvlFailAmountTxt", lvlFailAmountTxt);
-    f.read("gyrixcurLvl", gyrixcurLvl);
-    f.read("gyrixNxtLvl", gyrixNxtLvl);
-    f.read("defaultIndex", defaultIndex);
-    AudioClips::read(f, "attackAudios", attackAudios);
-    f.read("audioSource", audioSource);
-    AudioClips::read(f, "battleSound", battleSound);
-    AudioClips::read(f, "mergeSound", mergeSound);
-    AudioClips::read(f, "spawnSound", spawnSound);
-    AudioClips::read(f, "newUnlockSound", newUnlockSound);
-    AudioClips::read(f, "lvlWinSound", lvlWinSound);
-    AudioClips::read(f, "lvlFailSound", lvlFailSound);
-    f.read("levels", levels);
-    f.read("objectsToTurnOff", objectsToTurnOff);
-    f.read("particles", particles);
-    f.read("spawnParticles", spawnParticles);
-    f.read("gyrixs", gyrixs);
-    f.read("floor", floor);
-    f.read("specialFloor", specialFloor);
-    f.read("spawnBtn", spawnBtn);
-    f.read("rewardBtn", rewardBtn);
-    f.read("powerFullSpinnerPanel", powerFullSpinnerPanel);
-    f.read("specialSpinner", specialSpinner);
-    f.read("completeUi", completeUi);
-    f.read("particle", particle);
-    f.read("rareSpinBtn", rareSpinBtn);
-    f.read("bgMusic", bgMusic);
-    if (!std::is_sorted(defaultIndex.begin(), defaultIndex.end()))
-        f.fail("defaultIndex", "the starting tiles must be in ascending order");
 }
 
 } // namespace gyrix

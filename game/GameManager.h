@@ -149,7 +149,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void load(FieldReader& f) override;
+    // The scene fields and the rules the scene must keep (GameManagerFields.cpp).
+    static const FieldTableBase& fields();
 
 private:
     void RestoreBoard();

@@ -1,7 +1,7 @@
 #include "game/NewGyrixUnlocked.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "game/GameManager.h"
 
 namespace gyrix {
@@ -27,10 +27,13 @@ void NewGyrixUnlocked::ClosePanel() {
     gameObject().setActive(false);
 }
 
-void NewGyrixUnlocked::load(FieldReader& f) {
-    f.read("old1", old1);
-    f.read("old2", old2);
-    f.read("new1", new1);
+const FieldTableBase& NewGyrixUnlocked::fields() {
+    static const FieldTable<NewGyrixUnlocked> table =
+        FieldTable<NewGyrixUnlocked>("The panel announcing a newly unlocked unit level.")
+            .field("old1", &NewGyrixUnlocked::old1, "picture of the first merged unit")
+            .field("old2", &NewGyrixUnlocked::old2, "picture of the second merged unit")
+            .field("new1", &NewGyrixUnlocked::new1, "picture of the new unit");
+    return table;
 }
 
 } // namespace gyrix

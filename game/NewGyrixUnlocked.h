@@ -16,7 +16,7 @@ public:
     void OnEnable() override { DecorateThePanel(); }
     void DecorateThePanel();
     void ClosePanel(); // the panel's own close control
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

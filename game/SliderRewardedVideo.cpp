@@ -1,7 +1,7 @@
 #include "game/SliderRewardedVideo.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Text.h"
 #include "engine/visuals/Tween.h"
 #include "game/Coins.h"
@@ -88,8 +88,11 @@ void SliderRewardedVideo::PlayNextLevel() {
     if (GameManager::instance) GameManager::instance->NoThanksBtn();
 }
 
-void SliderRewardedVideo::load(FieldReader& f) {
-    f.read("claimMultiplierText", claimMultiplierText);
+const FieldTableBase& SliderRewardedVideo::fields() {
+    static const FieldTable<SliderRewardedVideo> table =
+        FieldTable<SliderRewardedVideo>("The reward multiplier of an outcome panel: a pointer swings across zones tagged \"2x\" to \"5x\".")
+            .field("claimMultiplierText", &SliderRewardedVideo::claimMultiplierText, "the multiplied payout under the pointer");
+    return table;
 }
 
 } // namespace gyrix

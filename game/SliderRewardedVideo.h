@@ -26,7 +26,7 @@ public:
     void RewardUser();  // the ad's reward
     void PlayNextLevel();
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     Routine Reward();

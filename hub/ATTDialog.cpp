@@ -1,14 +1,17 @@
 #include "hub/ATTDialog.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "hub/Quorvex.h"
 #include "sdk/DeviceProfile.h"
 
 namespace gyrix {
 
-void ATTDialog::load(FieldReader& fields) {
-    fields.read("portrait", portrait);
-    fields.read("landscape", landscape);
+const FieldTableBase& ATTDialog::fields() {
+    static const FieldTable<ATTDialog> table =
+        FieldTable<ATTDialog>("The explanation shown before the tracking-permission request.")
+            .field("portrait", &ATTDialog::portrait, "layout for a device held portrait")
+            .field("landscape", &ATTDialog::landscape, "layout for every other orientation");
+    return table;
 }
 
 void ATTDialog::Start() {

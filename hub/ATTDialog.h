@@ -13,7 +13,7 @@ public:
     Ref<GameObject> portrait;  // layout for a device held portrait
     Ref<GameObject> landscape; // layout for every other orientation
 
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields();
     void Start() override;
     void OKClicked();
 };

@@ -1,13 +1,16 @@
 #include "hub/CustomATT.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "sdk/DeviceProfile.h"
 
 namespace gyrix {
 
-void CustomATT::load(FieldReader& fields) {
-    fields.read("portait", portait);
-    fields.read("landscape", landscape);
+const FieldTableBase& CustomATT::fields() {
+    static const FieldTable<CustomATT> table =
+        FieldTable<CustomATT>("A second tracking-permission explanation screen; it only picks its layout.")
+            .field("portait", &CustomATT::portait, "layout for every orientation but landscape-left")
+            .field("landscape", &CustomATT::landscape, "layout for a device held landscape-left");
+    return table;
 }
 
 void CustomATT::Start() {

@@ -13,7 +13,7 @@ public:
     Ref<GameObject> portait;   // layout for every orientation but landscape-left
     Ref<GameObject> landscape; // layout for a device held landscape-left
 
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields();
     void Start() override;
 };
 

@@ -1,15 +1,18 @@
 #include "hub/NoInternetDialog.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "hub/Quorvex.h"
 #include "sdk/DeviceProfile.h"
 
 namespace gyrix {
 
-void NoInternetDialog::load(FieldReader& fields) {
-    fields.read("landscape", landscape);
-    fields.read("portrait", portrait);
+const FieldTableBase& NoInternetDialog::fields() {
+    static const FieldTable<NoInternetDialog> table =
+        FieldTable<NoInternetDialog>("The blocking dialog shown while the network is gone.")
+            .field("landscape", &NoInternetDialog::landscape, "layout for a device held landscape-left")
+            .field("portrait", &NoInternetDialog::portrait, "layout for every other orientation");
+    return table;
 }
 
 GameObject* NoInternetDialog::layout() const {

@@ -14,7 +14,7 @@ public:
     Ref<GameObject> landscape; // layout for a device held landscape-left
     Ref<GameObject> portrait;  // layout for every other orientation
 
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields();
     void Start() override { showLayout(); }
 
     // Shows the layout for the current orientation (the other is left as it is).

@@ -1,7 +1,7 @@
 #include "hub/Quorvex_AppsFlyer.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
 #include "hub/ServiceSettings.h"
@@ -26,10 +26,17 @@ void Quorvex_AppsFlyer::log(const std::string& msg) const {
     if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
 }
 
-void Quorvex_AppsFlyer::load(FieldReader& fields) {
-    // The scene's key is the shipped default; the app's configuration file overrides it.
-    fields.read("AppsFlyerDevKey", AppsFlyerDevKey);
-    fields.read("ItunesID", ItunesID);
+const FieldTableBase& Quorvex_AppsFlyer::fields() {
+    static const FieldTable<Quorvex_AppsFlyer> table =
+        FieldTable<Quorvex_AppsFlyer>("Reports the revenue of paid ad impressions to the "
+                                      "attribution service.")
+            // The scene's key is the shipped default; the app's configuration file overrides it.
+            .field("AppsFlyerDevKey", &Quorvex_AppsFlyer::AppsFlyerDevKey,
+                   "the attribution developer key")
+            .secret()
+            .field("ItunesID", &Quorvex_AppsFlyer::ItunesID,
+                   "the app id handed to the attribution SDK");
+    return table;
 }
 
 void Quorvex_AppsFlyer::Awake() {

@@ -42,7 +42,7 @@ public:
     void AppsFlyerOnRequestResponse(const AttributionRequestEvent& event);
     void OnTokenReceived(const std::string& token);
 
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields();
     void Awake() override;
     void Start() override;
 

@@ -1,13 +1,16 @@
 #include "hub/RateUsOrientationManager.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "sdk/DeviceProfile.h"
 
 namespace gyrix {
 
-void RateUsOrientationManager::load(FieldReader& fields) {
-    fields.read("LandscapeDialog", LandscapeDialog);
-    fields.read("PortraitDialog", PortraitDialog);
+const FieldTableBase& RateUsOrientationManager::fields() {
+    static const FieldTable<RateUsOrientationManager> table =
+        FieldTable<RateUsOrientationManager>("Picks the rate-us dialog's layout each time the dialog opens.")
+            .field("LandscapeDialog", &RateUsOrientationManager::LandscapeDialog, "landscape either way, or orientation unknown")
+            .field("PortraitDialog", &RateUsOrientationManager::PortraitDialog, "portrait either way up");
+    return table;
 }
 
 void RateUsOrientationManager::OnEnable() {

@@ -13,7 +13,7 @@ public:
     Ref<GameObject> LandscapeDialog; // landscape either way, or orientation unknown
     Ref<GameObject> PortraitDialog;  // portrait either way up
 
-    void load(FieldReader& fields) override;
+    static const FieldTableBase& fields();
     void OnEnable() override;
 };
 

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <algorithm>
 
@@ -54,12 +54,18 @@ void AudioSource::OnDisable() {
     Stop();
 }
 
-void AudioSource::load(FieldReader& f) {
-    AudioClips::read(f, "clip", clip);
-    f.read("volume", volume);
-    if (volume < 0 || volume > 1) f.fail("volume", "must be within 0..1");
-    f.read("loop", loop);
-    f.read("playOnAwake", playOnAwake);
+const FieldTableBase& AudioSource::fields() {
+    static const FieldTable<AudioSource> table =
+        FieldTable<AudioSource>("Plays clips at its object through the engine's mixer, while it "
+                                "is active and enabled.")
+            .field("clip", &AudioSource::clip, "what Play() plays")
+            .field("volume", &AudioSource::volume,
+                   "applies at once to everything the source plays")
+            .range(0, 1)
+            .field("loop", &AudioSource::loop, "Play()'s clip repeats until Stop()")
+            .field("playOnAwake", &AudioSource::playOnAwake,
+                   "Play() each time the source starts running (scene load, shown)");
+    return table;
 }
 
 } // namespace gyrix

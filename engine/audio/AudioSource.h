@@ -10,10 +10,11 @@ namespace gyrix {
 class AudioSource final : public Component {
     GYRIX_COMPONENT(AudioSource)
 public:
-    AudioClipPtr clip;       // what Play() plays; none: Play() reports it
-    float volume = 1.0f;     // 0..1, applies at once to everything the source plays
-    bool loop = false;       // Play()'s clip repeats until Stop()
-    bool playOnAwake = true; // Play() each time the source starts running (scene load, shown)
+    // Scene fields (see fields()). Play() without a clip reports it.
+    AudioClipPtr clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool playOnAwake = true;
 
     // Starts `clip` from its beginning, replacing what an earlier Play() started;
     // one-shots go on.
@@ -30,7 +31,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     bool canPlay(const char* call) const;

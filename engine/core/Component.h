@@ -15,7 +15,6 @@ class Engine;
 class GameObject;
 class Transform;
 class Collider;
-class FieldReader;
 class FieldTableBase;
 
 // A touch on the collider of a component's object (mouse in the window, script
@@ -49,11 +48,8 @@ public:
     virtual std::string_view typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
 
-    // Reads what a scene description gives beyond the type's field table
-    // (engine/scene_format/FieldTable.h), which the loader reads first. A type
-    // declares its table as `static const FieldTableBase& fields();`. A field
-    // that neither reads is an error.
-    virtual void load(FieldReader& /*fields*/) {}
+    // A type's scene fields are its field table (engine/scene_format/FieldTable.h),
+    // declared as `static const FieldTableBase& fields();`; the registry finds it.
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

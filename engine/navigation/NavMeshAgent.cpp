@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <limits>
 
@@ -54,22 +54,40 @@ glm::vec3 NavMeshAgent::desiredVelocity() const {
     return nav_ ? nav_->desiredVelocity(*this) : glm::vec3(0.0f);
 }
 
-void NavMeshAgent::load(FieldReader& f) {
-    f.read("speed", speed);
-    f.read("acceleration", acceleration);
-    f.read("angularSpeed", angularSpeed);
-    f.read("stoppingDistance", stoppingDistance);
-    f.read("radius", radius);
-    f.read("height", height);
-    f.read("baseOffset", baseOffset);
-    f.read("updateRotation", updateRotation);
-    f.read("avoidance", avoidance);
-    if (speed < 0) f.fail("speed", "must be >= 0");
-    if (!(acceleration > 0)) f.fail("acceleration", "must be > 0");
-    if (angularSpeed < 0) f.fail("angularSpeed", "must be >= 0");
-    if (stoppingDistance < 0) f.fail("stoppingDistance", "must be >= 0");
-    if (!(radius > 0)) f.fail("radius", "must be > 0");
-    if (!(height > 0)) f.fail("height", "must be > 0");
+const FieldTableBase& NavMeshAgent::fields() {
+    static const FieldTable<NavMeshAgent> table =
+        FieldTable<NavMeshAgent>("Steers its object along the navigation mesh towards a "
+                                 "destination while enabled; disabled, it leaves the object to "
+                                 "physics.")
+            .field("speed", &NavMeshAgent::speed, "top speed")
+            .unit("m/s")
+            .atLeast(0)
+            .field("acceleration", &NavMeshAgent::acceleration,
+                   "how fast it reaches that speed (and stops)")
+            .unit("m/s^2")
+            .above(0)
+            .field("angularSpeed", &NavMeshAgent::angularSpeed,
+                   "turn rate (transform-driven agents only)")
+            .unit("degrees/s")
+            .atLeast(0)
+            .field("stoppingDistance", &NavMeshAgent::stoppingDistance,
+                   "stops once this close to the destination")
+            .unit("m")
+            .atLeast(0)
+            .field("radius", &NavMeshAgent::radius, "the agent's circle, for paths and avoidance")
+            .unit("m")
+            .above(0)
+            .field("height", &NavMeshAgent::height, "the agent's height")
+            .unit("m")
+            .above(0)
+            .field("baseOffset", &NavMeshAgent::baseOffset,
+                   "how far the object's origin is above the mesh (transform-driven)")
+            .unit("m")
+            .field("updateRotation", &NavMeshAgent::updateRotation,
+                   "turn a transform-driven object to face its motion")
+            .field("avoidance", &NavMeshAgent::avoidance,
+                   "steer around other agents (off: bodies meet, physics separates them)");
+    return table;
 }
 
 } // namespace gyrix

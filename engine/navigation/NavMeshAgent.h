@@ -29,16 +29,16 @@ public:
     NavMeshAgent& operator=(const NavMeshAgent&) = delete;
     ~NavMeshAgent() override;
 
-    float speed = 3.5f;            // metres / s, >= 0: top speed
-    float acceleration = 8.0f;     // metres / s^2, > 0: how fast it reaches that speed (and stops)
-    float angularSpeed = 120.0f;   // degrees / s, >= 0: turn rate (transform-driven agents only)
-    float stoppingDistance = 0.0f; // metres, >= 0: stops once this close to the destination
-    float radius = 0.5f;           // metres, > 0: the agent's circle, for paths and avoidance
-    float height = 2.0f;           // metres, > 0
-    float baseOffset =
-        0.0f; // metres: how far the object's origin is above the mesh (transform-driven)
-    bool updateRotation = true; // turn a transform-driven object to face its motion
-    bool avoidance = false; // steer around other agents (off: bodies meet, physics separates them)
+    // Scene fields: meanings, units and limits in fields().
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float angularSpeed = 120.0f;
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    float baseOffset = 0.0f;
+    bool updateRotation = true;
+    bool avoidance = false;
 
     // Sets where to go: the nearest point of the mesh to `target`. False when
     // the agent is not on the mesh or nothing walkable is near the target; the
@@ -52,9 +52,7 @@ public:
     float remainingDistance() const;
     glm::vec3 desiredVelocity() const; // the steering velocity of the last update, metres / s
 
-    // Scene fields: "speed", "acceleration", "angularSpeed", "stoppingDistance",
-    // "radius", "height", "baseOffset", "updateRotation", "avoidance".
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
     void OnEnable() override;
     void OnDisable() override;

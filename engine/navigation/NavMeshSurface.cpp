@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 namespace gyrix {
 
@@ -22,17 +22,29 @@ void NavMeshSurface::OnDisable() {
     if (nav_) nav_->remove(*this);
 }
 
-void NavMeshSurface::load(FieldReader& f) {
-    f.read("agentRadius", agentRadius);
-    f.read("agentHeight", agentHeight);
-    f.read("maxClimb", maxClimb);
-    f.read("maxSlope", maxSlope);
-    f.read("cellSize", cellSize);
-    if (agentRadius < 0) f.fail("agentRadius", "must be >= 0");
-    if (!(agentHeight > 0)) f.fail("agentHeight", "must be > 0");
-    if (maxClimb < 0) f.fail("maxClimb", "must be >= 0");
-    if (maxSlope < 0 || maxSlope > 90) f.fail("maxSlope", "must be within 0..90");
-    if (cellSize < 0) f.fail("cellSize", "must be >= 0");
+const FieldTableBase& NavMeshSurface::fields() {
+    static const FieldTable<NavMeshSurface> table =
+        FieldTable<NavMeshSurface>("Marks walkable geometry (its object's and children's "
+                                   "non-trigger box, cylinder and mesh colliders); the first "
+                                   "surface's settings govern the build.")
+            .field("agentRadius", &NavMeshSurface::agentRadius,
+                   "the mesh keeps this far from edges and walls")
+            .unit("m")
+            .atLeast(0)
+            .field("agentHeight", &NavMeshSurface::agentHeight, "headroom a walkable place needs")
+            .unit("m")
+            .above(0)
+            .field("maxClimb", &NavMeshSurface::maxClimb, "highest step an agent walks up")
+            .unit("m")
+            .atLeast(0)
+            .field("maxSlope", &NavMeshSurface::maxSlope, "steepest walkable slope")
+            .unit("degrees")
+            .range(0, 90)
+            .field("cellSize", &NavMeshSurface::cellSize,
+                   "voxel size of the build; 0 picks agentRadius / 2")
+            .unit("m")
+            .atLeast(0);
+    return table;
 }
 
 } // namespace gyrix

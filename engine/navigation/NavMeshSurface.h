@@ -21,14 +21,14 @@ public:
     NavMeshSurface& operator=(const NavMeshSurface&) = delete;
     ~NavMeshSurface() override;
 
-    float agentRadius = 0.5f; // metres, >= 0: the mesh keeps this far from edges and walls
-    float agentHeight = 2.0f; // metres, > 0: headroom a walkable place needs
-    float maxClimb = 0.4f;    // metres, >= 0: highest step an agent walks up
-    float maxSlope = 45.0f;   // degrees, 0..90: steepest walkable slope
-    float cellSize = 0.0f;    // metres, >= 0: voxel size of the build; 0 picks agentRadius / 2
+    // Scene fields: meanings, units and limits in fields().
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float maxClimb = 0.4f;
+    float maxSlope = 45.0f;
+    float cellSize = 0.0f;
 
-    // Scene fields: "agentRadius", "agentHeight", "maxClimb", "maxSlope", "cellSize".
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
     void OnEnable() override;
     void OnDisable() override;

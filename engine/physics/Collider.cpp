@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "internal/PhysicsWorld.h"
 
 namespace gyrix {
@@ -30,41 +30,66 @@ void Collider::OnDisable() {
     if (world_) world_->remove(*this);
 }
 
-void Collider::loadCommon(FieldReader& f) {
-    f.read("isTrigger", isTrigger);
-    f.read("center", center);
+namespace {
+
+// The fields every collider has, then the shape's own.
+template <class C> FieldTable<C> colliderFields(std::string meaning) {
+    return FieldTable<C>(std::move(meaning))
+        .field("isTrigger", &Collider::isTrigger,
+               "reports colliders entering it (OnTriggerEnter) instead of colliding")
+        .field("center", &Collider::center, "offset of the shape from the object's origin")
+        .unit("m");
 }
 
-void BoxCollider::load(FieldReader& f) {
-    loadCommon(f);
-    f.read("size", size);
-    if (!(size.x > 0 && size.y > 0 && size.z > 0)) f.fail("size", "every edge must be > 0");
+} // namespace
+
+const FieldTableBase& BoxCollider::fields() {
+    static const FieldTable<BoxCollider> table =
+        colliderFields<BoxCollider>("A box collider, axis-aligned in the object's local frame.")
+            .field("size", &BoxCollider::size, "full edge lengths")
+            .unit("m")
+            .above(0);
+    return table;
 }
 
-void SphereCollider::load(FieldReader& f) {
-    loadCommon(f);
-    f.read("radius", radius);
-    if (!(radius > 0)) f.fail("radius", "must be > 0");
+const FieldTableBase& SphereCollider::fields() {
+    static const FieldTable<SphereCollider> table =
+        colliderFields<SphereCollider>("A sphere collider.")
+            .field("radius", &SphereCollider::radius, "the sphere's radius")
+            .unit("m")
+            .above(0);
+    return table;
 }
 
-void CylinderCollider::load(FieldReader& f) {
-    loadCommon(f);
-    f.read("radius", radius);
-    f.read("height", height);
-    if (!(radius > 0)) f.fail("radius", "must be > 0");
-    if (!(height > 0)) f.fail("height", "must be > 0");
+const FieldTableBase& CylinderCollider::fields() {
+    static const FieldTable<CylinderCollider> table =
+        colliderFields<CylinderCollider>("A cylinder collider along the object's local y axis.")
+            .field("radius", &CylinderCollider::radius, "the cylinder's radius")
+            .unit("m")
+            .above(0)
+            .field("height", &CylinderCollider::height, "full height along local y")
+            .unit("m")
+            .above(0);
+    return table;
 }
 
-void MeshCollider::load(FieldReader& f) {
-    loadCommon(f);
-    f.read("vertices", vertices);
-    f.read("indices", indices);
-    if (indices.size() % 3 != 0) f.fail("indices", "must hold three indices per triangle");
-    for (int i : indices)
-        if (i < 0 || size_t(i) >= vertices.size()) {
-            f.fail("indices", "index " + std::to_string(i) + " is not a vertex");
-            break;
-        }
+const FieldTableBase& MeshCollider::fields() {
+    static const FieldTable<MeshCollider> table =
+        colliderFields<MeshCollider>("A static triangle mesh in the object's local frame; on a "
+                                     "dynamic Rigidbody it collides as its convex hull.")
+            .field("vertices", &MeshCollider::vertices, "local positions")
+            .unit("m")
+            .field("indices", &MeshCollider::indices, "three per triangle, into vertices")
+            .check([](const MeshCollider& m, FieldReader& f) {
+                if (m.indices.size() % 3 != 0)
+                    f.fail("indices", "must hold three indices per triangle");
+                for (int i : m.indices)
+                    if (i < 0 || size_t(i) >= m.vertices.size()) {
+                        f.fail("indices", "index " + std::to_string(i) + " is not a vertex");
+                        break;
+                    }
+            });
+    return table;
 }
 
 } // namespace gyrix

@@ -36,8 +36,6 @@ protected:
     Collider();
     Collider(const Collider& other);
     Collider& operator=(const Collider&) = delete;
-    // Scene field names shared by every collider: "isTrigger", "center".
-    void loadCommon(FieldReader& f);
 
 private:
     friend class PhysicsWorld;
@@ -49,24 +47,24 @@ private:
 class BoxCollider final : public Collider {
     GYRIX_COMPONENT(BoxCollider)
 public:
-    glm::vec3 size{1.0f}; // full edge lengths, metres, each > 0
-    void load(FieldReader& f) override;
+    glm::vec3 size{1.0f}; // full edge lengths
+    static const FieldTableBase& fields();
 };
 
 class SphereCollider final : public Collider {
     GYRIX_COMPONENT(SphereCollider)
 public:
-    float radius = 0.5f; // metres, > 0
-    void load(FieldReader& f) override;
+    float radius = 0.5f;
+    static const FieldTableBase& fields();
 };
 
 // A cylinder along the object's local y axis.
 class CylinderCollider final : public Collider {
     GYRIX_COMPONENT(CylinderCollider)
 public:
-    float radius = 0.5f; // metres, > 0
-    float height = 1.0f; // full height along local y, metres, > 0
-    void load(FieldReader& f) override;
+    float radius = 0.5f;
+    float height = 1.0f; // full height along local y
+    static const FieldTableBase& fields();
 };
 
 // A static triangle mesh in the object's local frame (no Rigidbody, or a
@@ -76,7 +74,7 @@ class MeshCollider final : public Collider {
 public:
     std::vector<glm::vec3> vertices; // local positions, metres
     std::vector<int> indices;        // three per triangle, into vertices
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

@@ -93,7 +93,8 @@ void FieldTableBase::checkLimits(const Entry& e, const Component& c, FieldReader
                 std::string limits = limitText(e.low, e.high);
                 bool range = limits.find("..") != std::string::npos;
                 fields.fail(e.name, std::string(values.size() == 1 ? "" : "each value ") +
-                                        "must be " + (range ? "within " : "") + limits + " (got " +
+                                        "must be " + (range ? "within " : "") + limits +
+                                        (e.unit.empty() ? "" : " " + e.unit) + " (got " +
                                         number(v) + ")");
                 break;
             }

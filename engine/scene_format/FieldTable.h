@@ -95,6 +95,14 @@ template <> struct FieldType<UtcTime> {
 // "'x' is not one of a, b, c"
 std::string notOneOf(const std::string& given, const std::vector<std::string>& names);
 
+// A limit is checked, and reported, on the value as written (0.1, not 0.100000001).
+template <class N> double asDouble(N v) {
+    if constexpr (std::is_same_v<N, float>)
+        return shortestDouble(v);
+    else
+        return double(v);
+}
+
 // One field as the reference shows it.
 struct FieldDoc {
     std::string name;
@@ -301,13 +309,13 @@ private:
 
     template <class T, class Get> static void setNumbers(Entry& e, Get get) {
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-            e.numbers = [get](const Component& c) { return std::vector<double>{double(get(c))}; };
+            e.numbers = [get](const Component& c) { return std::vector<double>{asDouble(get(c))}; };
         } else if constexpr (requires(T v) { glm::length_t(T::length()); }) {
             e.numbers = [get](const Component& c) {
                 std::vector<double> out;
                 const T& v = get(c);
                 for (glm::length_t i = 0; i < T::length(); ++i)
-                    out.push_back(double(v[i]));
+                    out.push_back(asDouble(v[i]));
                 return out;
             };
         } else if constexpr (requires(T v) {

@@ -143,7 +143,6 @@ struct Loader {
         Component& c = go.addComponent(std::move(made));
         if (const FieldTableBase* table = ComponentRegistry::get().fields(type))
             table->load(c, reader);
-        c.load(reader);
         // "enabled": false leaves a component switched off until code enables it.
         if (auto e = desc.find("enabled"); e != desc.end()) {
             if (e->is_boolean())

@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <optional>
 
@@ -46,15 +46,22 @@ bool Button::click() {
     return true;
 }
 
-void Button::load(FieldReader& f) {
-    f.read("operation", operation);
-    f.read("interactable", interactable);
-    if (operation.empty()) return;
-    auto name = splitOperation(operation);
-    if (!name)
-        f.fail("operation", "'" + operation + "' is not Type.Operation");
-    else if (!ComponentRegistry::get().operation(name->type, name->operation))
-        f.fail("operation", "'" + operation + "' is not a bound operation");
+const FieldTableBase& Button::fields() {
+    static const FieldTable<Button> table =
+        FieldTable<Button>("A control: a touch that begins on it and ends inside it runs its "
+                           "bound operation, then its listeners.")
+            .field("operation", &Button::operation, "\"Type.Operation\" to run; empty: none")
+            .field("interactable", &Button::interactable,
+                   "false: it still takes touches but does nothing with them")
+            .check([](const Button& b, FieldReader& f) {
+                if (b.operation.empty()) return;
+                auto name = splitOperation(b.operation);
+                if (!name)
+                    f.fail("operation", "'" + b.operation + "' is not Type.Operation");
+                else if (!ComponentRegistry::get().operation(name->type, name->operation))
+                    f.fail("operation", "'" + b.operation + "' is not a bound operation");
+            });
+    return table;
 }
 
 } // namespace gyrix

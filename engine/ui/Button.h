@@ -34,7 +34,7 @@ public:
     // Returns whether it ran.
     bool click();
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     std::vector<std::function<void()>> listeners_;

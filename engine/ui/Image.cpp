@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,15 @@ void Image::setFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
-void Image::load(FieldReader& f) {
-    f.read("picture", picture);
-    f.read("color", color);
-    float amount = fillAmount_;
-    f.read("fillAmount", amount);
-    setFillAmount(amount);
+const FieldTableBase& Image::fields() {
+    static const FieldTable<Image> table =
+        FieldTable<Image>("A picture drawn in its object's RectTransform, tinted by its colour.")
+            .field("picture", &Image::picture, "picture id; empty: a plain rectangle of the colour")
+            .field("color", &Image::color, "RGBA tint")
+            .range(0, 1)
+            .field("fillAmount", &Image::fillAmount, &Image::setFillAmount,
+                   "share drawn, from the left (health bars); clamped to 0..1");
+    return table;
 }
 
 } // namespace gyrix

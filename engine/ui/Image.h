@@ -18,7 +18,7 @@ public:
     float fillAmount() const { return fillAmount_; } // 0..1
     void setFillAmount(float amount);                // clamped to 0..1; not a number: 0
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     float fillAmount_ = 1.0f;

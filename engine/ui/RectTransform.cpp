@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 namespace gyrix {
 
@@ -13,10 +13,6 @@ void collectActive(GameObject& object, std::vector<RectTransform*>& out) {
     if (auto* rect = object.getComponent<RectTransform>()) out.push_back(rect);
     for (Transform* child : object.transform().children())
         collectActive(child->gameObject(), out);
-}
-
-bool isFraction(const glm::vec2& v) {
-    return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
 }
 
 } // namespace
@@ -54,14 +50,27 @@ std::vector<RectTransform*> RectTransform::drawOrder(Engine& engine) {
     return out;
 }
 
-void RectTransform::load(FieldReader& f) {
-    f.read("anchorMin", anchorMin);
-    f.read("anchorMax", anchorMax);
-    f.read("pivot", pivot);
-    f.read("sizeDelta", sizeDelta);
-    if (!isFraction(anchorMin)) f.fail("anchorMin", "each coordinate must lie in 0..1");
-    if (!isFraction(anchorMax) || anchorMax.x < anchorMin.x || anchorMax.y < anchorMin.y)
-        f.fail("anchorMax", "each coordinate must lie between anchorMin's and 1");
+const FieldTableBase& RectTransform::fields() {
+    static const FieldTable<RectTransform> table =
+        FieldTable<RectTransform>("Where a widget sits on the screen, laid out against its "
+                                  "parent rectangle; the object's x, y is the anchored position "
+                                  "in pixels.")
+            .field("anchorMin", &RectTransform::anchorMin,
+                   "lower-left anchor, a fraction of the parent rectangle")
+            .range(0, 1)
+            .field("anchorMax", &RectTransform::anchorMax,
+                   "upper-right anchor, a fraction of the parent rectangle, at least anchorMin")
+            .range(0, 1)
+            .field("pivot", &RectTransform::pivot,
+                   "fraction of this rectangle placed at the anchored position")
+            .field("sizeDelta", &RectTransform::sizeDelta,
+                   "added to the anchors' span (the size when they meet)")
+            .unit("px")
+            .check([](const RectTransform& r, FieldReader& f) {
+                if (r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y)
+                    f.fail("anchorMax", "each coordinate must lie between anchorMin's and 1");
+            });
+    return table;
 }
 
 } // namespace gyrix

@@ -50,7 +50,7 @@ public:
     // A later one covers an earlier one.
     static std::vector<RectTransform*> drawOrder(Engine& engine);
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 };
 
 } // namespace gyrix

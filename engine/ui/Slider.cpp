@@ -1,6 +1,6 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +19,16 @@ float Slider::normalizedValue() const {
     return span > 0 ? (value() - low) / span : 0.0f;
 }
 
-void Slider::load(FieldReader& f) {
-    f.read("minValue", minValue);
-    f.read("maxValue", maxValue);
-    float v = value_;
-    f.read("value", v);
-    setValue(v);
-    if (maxValue < minValue) f.fail("maxValue", "must not be less than minValue");
+const FieldTableBase& Slider::fields() {
+    static const FieldTable<Slider> table =
+        FieldTable<Slider>("A bar filled in proportion to a value between two bounds.")
+            .field("minValue", &Slider::minValue, "the empty bar")
+            .field("maxValue", &Slider::maxValue, "the full bar, not below minValue")
+            .field("value", &Slider::value, &Slider::setValue, "clamped to the bounds")
+            .check([](const Slider& s, FieldReader& f) {
+                if (s.maxValue < s.minValue) f.fail("maxValue", "must not be less than minValue");
+            });
+    return table;
 }
 
 } // namespace gyrix

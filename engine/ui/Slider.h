@@ -17,7 +17,7 @@ public:
     // Where the value lies between the bounds, 0..1 (0 when they are equal).
     float normalizedValue() const;
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     float clamp(float v) const;

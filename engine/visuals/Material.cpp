@@ -1,7 +1,7 @@
 #include "engine/visuals/Material.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <algorithm>
 
@@ -20,15 +20,16 @@ const Material* MaterialLibrary::find(const std::vector<MaterialLibrary*>& libra
     return nullptr;
 }
 
-void MaterialLibrary::load(FieldReader& f) {
+void FieldType<MaterialLibrary::Materials>::read(FieldReader& f, std::string_view name,
+                                                MaterialLibrary::Materials& out) {
     nlohmann::json table;
-    if (!f.readJson("materials", table)) return;
+    if (!f.readJson(name, table)) return;
     if (!table.is_object()) {
-        f.fail("materials", "expected an object of material names");
+        f.fail(name, "expected an object of material names");
         return;
     }
-    for (auto& [name, entry] : table.items()) {
-        std::string field = "materials." + name;
+    for (auto& [materialName, entry] : table.items()) {
+        std::string field = std::string(name) + "." + materialName;
         if (!entry.is_object()) {
             f.fail(field, "expected an object with color and emission");
             continue;
@@ -49,8 +50,24 @@ void MaterialLibrary::load(FieldReader& f) {
             else
                 f.fail(field, "unknown field '" + key + "'");
         }
-        materials[name] = m;
+        out[materialName] = m;
     }
+}
+
+nlohmann::json FieldType<MaterialLibrary::Materials>::toJson(const MaterialLibrary::Materials& v) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [name, m] : v)
+        out[name] = {{"color", FieldType<glm::vec4>::toJson(m.color)},
+                     {"emission", FieldType<float>::toJson(m.emission)}};
+    return out;
+}
+
+const FieldTableBase& MaterialLibrary::fields() {
+    static const FieldTable<MaterialLibrary> table =
+        FieldTable<MaterialLibrary>("The materials a scene's renderers can name.")
+            .field("materials", &MaterialLibrary::materials,
+                   "by name: {\"color\": RGBA, each 0..1, \"emission\": 0..1}");
+    return table;
 }
 
 } // namespace gyrix

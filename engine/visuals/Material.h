@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <glm/glm.hpp>
 #include <map>
@@ -25,7 +26,8 @@ struct Material {
 class MaterialLibrary final : public Component {
     GYRIX_COMPONENT(MaterialLibrary)
 public:
-    std::map<std::string, Material, std::less<>> materials;
+    using Materials = std::map<std::string, Material, std::less<>>;
+    Materials materials;
 
     // The material of that name in any active library, or null.
     static const Material* find(Engine& engine, std::string_view name);
@@ -33,7 +35,14 @@ public:
     static const Material* find(const std::vector<MaterialLibrary*>& libraries,
                                 std::string_view name);
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
+};
+
+// A material table field: {"Name": {"color": [r, g, b, a], "emission": e}, ...}.
+template <> struct FieldType<MaterialLibrary::Materials> {
+    static std::string name() { return "object of materials"; }
+    static void read(FieldReader& f, std::string_view name, MaterialLibrary::Materials& out);
+    static nlohmann::json toJson(const MaterialLibrary::Materials& v);
 };
 
 } // namespace gyrix

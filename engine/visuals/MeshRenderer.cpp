@@ -1,7 +1,7 @@
 #include "engine/visuals/MeshRenderer.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/visuals/Material.h"
 #include "engine/visuals/ParticleEffect.h"
 
@@ -27,15 +27,25 @@ bool MeshRenderer::isMeshName(std::string_view name) {
     return std::find(meshNames.begin(), meshNames.end(), name) != meshNames.end();
 }
 
-void MeshRenderer::load(FieldReader& f) {
-    f.read("mesh", mesh);
-    f.read("color", color);
-    f.read("material", material);
-    f.read("emission", emission);
-    f.read("accent", accent);
-    if (!(emission >= 0.0f && emission <= 1.0f)) f.fail("emission", "must lie between 0 and 1");
-    if (!isMeshName(mesh))
-        f.fail("mesh", "'" + mesh + "' is not one of box, cylinder, sphere, top, plane");
+const FieldTableBase& MeshRenderer::fields() {
+    static const FieldTable<MeshRenderer> table =
+        FieldTable<MeshRenderer>("What the window draws for an object: a built-in shape in its "
+                                 "transform.")
+            .field("mesh", &MeshRenderer::mesh,
+                   "box (unit cube), cylinder (diameter 1, height 1, axis y), sphere (diameter 1), "
+                   "top (1 wide, 0.8 tall, tip down), plane (1 x 1, facing +y)")
+            .oneOf({meshNames.begin(), meshNames.end()})
+            .field("color", &MeshRenderer::color, "RGBA; alpha below 1 is see-through")
+            .range(0, 1)
+            .field("material", &MeshRenderer::material,
+                   "a MaterialLibrary material; when found it gives colour and glow")
+            .field("emission", &MeshRenderer::emission,
+                   "how much the colour shows regardless of light")
+            .range(0, 1)
+            .field("accent", &MeshRenderer::accent,
+                   "RGBA of a top's rim band; alpha 0 leaves it a lighter shade of the body")
+            .range(0, 1);
+    return table;
 }
 
 } // namespace gyrix

@@ -28,7 +28,7 @@ public:
     // colour tells the level; alpha 0 leaves the rim a lighter shade of the body.
     glm::vec4 accent{0.0f};
 
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
     static bool isMeshName(std::string_view name); // one of the built-in shapes
 };

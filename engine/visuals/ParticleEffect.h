@@ -27,7 +27,7 @@ public:
     float progress() const;
 
     void OnEnable() override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     double startTime_ = 0;

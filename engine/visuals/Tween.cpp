@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/scene_format/SceneDescription.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,19 +23,20 @@ void Tween::Update() {
     transform().localPosition = glm::mix(from, to, float(leg));
 }
 
-void Tween::load(FieldReader& f) {
-    f.read("from", from);
-    f.read("to", to);
-    f.read("period", period);
-    if (!(period > 0)) f.fail("period", "must be greater than 0 seconds");
-    std::string easeName = "linear";
-    f.read("ease", easeName);
-    if (easeName == "linear")
-        ease = Ease::Linear;
-    else if (easeName == "inOutSine")
-        ease = Ease::InOutSine;
-    else
-        f.fail("ease", "expected \"linear\" or \"inOutSine\", got \"" + easeName + "\"");
+const FieldTableBase& Tween::fields() {
+    static const FieldTable<Tween> table =
+        FieldTable<Tween>("Moves its object back and forth between two local positions, in game "
+                          "time.")
+            .field("from", &Tween::from, "local position at the start of each cycle")
+            .unit("m")
+            .field("to", &Tween::to, "local position half a period later")
+            .unit("m")
+            .field("period", &Tween::period, "game time for from -> to -> from")
+            .unit("s")
+            .above(0)
+            .choice("ease", &Tween::ease, {"linear", "inOutSine"},
+                    "shape of each leg: constant speed, or slowing towards both ends");
+    return table;
 }
 
 } // namespace gyrix

@@ -23,7 +23,7 @@ public:
     Ease ease = Ease::Linear; // shape of each leg
 
     void Update() override;
-    void load(FieldReader& f) override;
+    static const FieldTableBase& fields();
 
 private:
     double elapsed_ = 0; // game seconds the tween has run

@@ -107,6 +107,10 @@ struct BadField {
     const char* message;
 };
 
+void PrintTo(const BadField& b, std::ostream* os) {
+    *os << b.name;
+}
+
 class FieldTableRejects : public FieldTableTest, public ::testing::WithParamInterface<BadField> {};
 
 TEST_P(FieldTableRejects, NamingFileObjectFieldAndLimit) {
@@ -118,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FieldTableRejects,
     ::testing::Values(
         BadField{"ZeroAboveZero", R"("radius": 0)",
-                 "s.json: object 'G', component Gauge, field 'radius': must be > 0 (got 0)"},
+                 "s.json: object 'G', component Gauge, field 'radius': must be > 0 m (got 0)"},
         BadField{"BelowRange", R"("count": 0)", "field 'count': must be within 1..5 (got 0)"},
         BadField{"AboveRange", R"("count": 6)", "field 'count': must be within 1..5 (got 6)"},
         BadField{"OneCoordinate", R"("size": [1, 0, 1])",

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,16 @@ public:
     Ref<GameObject> button;
     std::vector<Ref<GameObject>> tiles;
     Ref<Panel> other;
-    void load(FieldReader& f) override {
-        f.read("price", price);
-        f.read("speed", speed);
-        f.read("title", title);
-        f.read("offset", offset);
-        f.read("button", button);
-        f.read("tiles", tiles);
-        f.read("other", other);
+    static const FieldTableBase& fields() {
+        static const FieldTable<Panel> table = FieldTable<Panel>("A test panel.")
+                                                   .field("price", &Panel::price, "")
+                                                   .field("speed", &Panel::speed, "")
+                                                   .field("title", &Panel::title, "")
+                                                   .field("offset", &Panel::offset, "")
+                                                   .field("button", &Panel::button, "")
+                                                   .field("tiles", &Panel::tiles, "")
+                                                   .field("other", &Panel::other, "");
+        return table;
     }
 };
 

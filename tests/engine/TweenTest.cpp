@@ -119,8 +119,8 @@ TEST(TweenScene, ReadsItsFieldsAndRejectsBadOnes) {
     EXPECT_EQ(t->ease, Tween::Ease::InOutSine);
 
     EXPECT_FALSE(load(R"("period": 0)"));
-    EXPECT_TRUE(log.contains("component Tween, field 'period': must be greater than 0 seconds"));
+    EXPECT_TRUE(log.contains("component Tween, field 'period': must be > 0 s (got 0)"));
     EXPECT_FALSE(load(R"("ease": "bounce")"));
-    EXPECT_TRUE(log.contains(
-        R"(component Tween, field 'ease': expected "linear" or "inOutSine", got "bounce")"));
+    EXPECT_TRUE(
+        log.contains("component Tween, field 'ease': 'bounce' is not one of linear, inOutSine"));
 }

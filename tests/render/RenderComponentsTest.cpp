@@ -73,7 +73,7 @@ TEST_F(RenderData, RejectsWhatItCannotDraw) {
         {R"({"type": "MeshRenderer", "mesh": "cone"})",
          "field 'mesh': 'cone' is not one of box, cylinder, sphere, top, plane"},
         {R"({"type": "MeshRenderer", "emission": 1.5})",
-         "field 'emission': must lie between 0 and 1"},
+         "field 'emission': must be within 0..1 (got 1.5)"},
         {R"({"type": "MeshRenderer", "colour": [1, 1, 1, 1]})", "colour"},
         {R"({"type": "MaterialLibrary", "materials": {"Tile": {"color": [1, 1, 1]}}})",
          "field 'materials.Tile.color': expected an array of 4 numbers"},
@@ -83,11 +83,10 @@ TEST_F(RenderData, RejectsWhatItCannotDraw) {
          "field 'materials.Tile.emission': expected a number between 0 and 1"},
         {R"({"type": "MaterialLibrary", "materials": ["Tile"]})",
          "field 'materials': expected an object of material names"},
-        {R"({"type": "ParticleEffect", "count": 0})", "field 'count': must lie between 1 and 500"},
-        {R"({"type": "ParticleEffect", "lifetime": 0})",
-         "field 'lifetime': must be greater than 0 seconds"},
-        {R"({"type": "ParticleEffect", "size": -0.1})",
-         "field 'size': must be greater than 0 metres"},
+        {R"({"type": "ParticleEffect", "count": 0})",
+         "field 'count': must be within 1..500 (got 0)"},
+        {R"({"type": "ParticleEffect", "lifetime": 0})", "field 'lifetime': must be > 0 s (got 0)"},
+        {R"({"type": "ParticleEffect", "size": -0.1})", "field 'size': must be > 0 m (got -0.1)"},
     };
     for (const Case& c : cases) {
         log.clear();
