@@ -1,0 +1,16 @@
+#include "sdk/AdmobSdk.h"
+
+#include "sdk/AdmobStandIn.h"
+#include "sdk/SdkBinding.h"
+
+namespace gyrix {
+
+AdmobSdk& AdmobSdk::get() {
+    return SdkBinding<AdmobSdk, AdmobStandIn>::get();
+}
+
+void AdmobSdk::use(std::unique_ptr<AdmobSdk> sdk) {
+    SdkBinding<AdmobSdk, AdmobStandIn>::use(std::move(sdk));
+}
+
+} // namespace gyrix
