@@ -3,16 +3,22 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/scene_format/FieldTable.h"
+#include "engine/ui/ModalPanel.h"
 
 namespace gyrix {
 
 namespace {
 
-void collectActive(GameObject& object, std::vector<RectTransform*>& out) {
+// Collects into `out`, except that a shown modal panel and everything in it
+// go to `modals`, drawn after everything else.
+void collectActive(GameObject& object, std::vector<RectTransform*>& out,
+                   std::vector<RectTransform*>& modals) {
     if (!object.activeSelf()) return;
-    if (auto* rect = object.getComponent<RectTransform>()) out.push_back(rect);
+    auto* modal = object.getComponent<ModalPanel>();
+    auto& into = modal && modal->enabled() ? modals : out;
+    if (auto* rect = object.getComponent<RectTransform>()) into.push_back(rect);
     for (Transform* child : object.transform().children())
-        collectActive(child->gameObject(), out);
+        collectActive(child->gameObject(), into, modals);
 }
 
 } // namespace
@@ -45,8 +51,10 @@ ScreenRect RectTransform::screenRect() const {
 
 std::vector<RectTransform*> RectTransform::drawOrder(Engine& engine) {
     std::vector<RectTransform*> out;
+    std::vector<RectTransform*> modals;
     for (GameObject* o : engine.liveObjects())
-        if (!o->transform().parent()) collectActive(*o, out);
+        if (!o->transform().parent()) collectActive(*o, out, modals);
+    out.insert(out.end(), modals.begin(), modals.end());
     return out;
 }
 

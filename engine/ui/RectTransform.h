@@ -46,8 +46,9 @@ public:
     ScreenRect parentRect() const;
 
     // The rectangles of the active widgets in drawing order, back to front:
-    // root objects in creation order, each followed by its children in order.
-    // A later one covers an earlier one.
+    // root objects in creation order, each followed by its children in order,
+    // and shown modal panels (ModalPanel) after all the rest. A later one
+    // covers an earlier one.
     static std::vector<RectTransform*> drawOrder(Engine& engine);
 
     static const FieldTableBase& fields();

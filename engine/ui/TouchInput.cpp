@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -81,6 +82,9 @@ std::optional<glm::vec2> screenPointOf(Engine& engine, GameObject& object, std::
 std::string checkTouchable(const TouchInput& input, GameObject& object, std::string_view name,
                            const glm::vec2& point) {
     TouchInput::Target target = input.targetAt(point);
+    if (target.modal && !isPartOf(object, *target.modal))
+        return inQuotes(name) + " is behind the open " + inQuotes(target.modal->name) +
+               ", which holds every touch";
     GameObject* reached = target.button ? &target.button->gameObject()
                           : target.hit  ? target.hit->gameObject
                                         : nullptr;
@@ -124,6 +128,7 @@ void installTouchInput(Engine& engine) {
     registry.add<Button>();
     registry.add<UiZone>();
     registry.add<UiZoneTrigger>();
+    registry.add<ModalPanel>();
     TouchInput::of(engine);
 }
 
@@ -148,15 +153,20 @@ void TouchInput::pointerUp(const glm::vec2& screen) {
 
 TouchInput::Target TouchInput::targetAt(const glm::vec2& screen) const {
     auto rects = RectTransform::drawOrder(*engine_);
+    // A shown modal panel is drawn last and reaches no further than itself.
+    GameObject* modal = rects.empty() ? nullptr : ModalPanel::holding(rects.back()->gameObject());
     for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
+        if (modal && !isPartOf((*it)->gameObject(), *modal)) break;
         auto* button = (*it)->gameObject().getComponent<Button>();
         if (button && button->isActiveAndEnabled() && (*it)->screenRect().contains(screen))
-            return {button, std::nullopt};
+            return {button, std::nullopt, nullptr};
     }
+    if (modal) return {nullptr, std::nullopt, modal};
     Camera* camera = Camera::main(*engine_);
     if (!camera) return {};
     return {nullptr,
-            Physics::raycast(*engine_, camera->ScreenPointToRay(screen), camera->farClipPlane)};
+            Physics::raycast(*engine_, camera->ScreenPointToRay(screen), camera->farClipPlane),
+            nullptr};
 }
 
 void TouchInput::deliverEvents() {

@@ -49,10 +49,13 @@ public:
     bool pointerHeld() const { return held_; } // as delivered so far
 
     // What a touch beginning at `screen` would go to now: a button, else the
-    // collider hit, else nothing.
+    // collider hit, else nothing. While a modal panel is shown only its own
+    // buttons can be reached; a touch anywhere else goes nowhere, and `modal`
+    // names the panel that held it.
     struct Target {
         Button* button = nullptr;
         std::optional<RaycastHit> hit;
+        GameObject* modal = nullptr;
     };
     Target targetAt(const glm::vec2& screen) const;
 

@@ -65,6 +65,14 @@ check "$(sed -n 3p "$work/out")" "s['shown']['NoInternetDialog'] and not s['show
     { echo "the offline retry was not reported"; exit 1; }
 no_keys
 
+# The dialog is modal: FIGHT behind it cannot be tapped.
+if run "$work/offline" "$work/offline.json" 'advance 3\ntap fightBtn\n' >/dev/null; then
+    echo "FIGHT was tapped behind the no-internet dialog"
+    exit 1
+fi
+grep -q "'fightBtn' is behind the open 'Portrait'" "$work/log" ||
+    { echo "the dialog did not hold the touch:"; cat "$work/log"; exit 1; }
+
 # Quit from the dialog leaves the app.
 run "$work/offline" "$work/offline.json" 'advance 3\ntap quitBtn\nframes 2\nstate\n' >"$work/out"
 [ ! -s "$work/out" ] || { echo "the app went on after quit: $(cat "$work/out")"; exit 1; }

@@ -7,6 +7,7 @@
 #include "engine/systems/EngineSystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchInput.h"
@@ -122,6 +123,50 @@ TEST_F(Touches, TapOnAButtonRunsItsOperationAndNothingBehindIt) {
     buy.gameObject().setActive(false);
     ASSERT_EQ(script.runLine("tap behind"), "");
     EXPECT_EQ(kinds(behind), "du");
+    EXPECT_EQ(shop.bought, 1);
+}
+
+// A dialog made before the game's widgets (as the splash scene's dialogs are)
+// still covers them, and while it is shown nothing behind it is reached.
+TEST_F(Touches, AModalPanelHoldsEveryTouchButItsOwn) {
+    GameObject& dialog = engine.createObject("Dialog");
+    dialog.addComponent<ModalPanel>();
+    auto& area = dialog.addComponent<RectTransform>();
+    area.anchorMin = {0.25f, 0.25f};
+    area.anchorMax = {0.75f, 0.75f};
+    area.sizeDelta = {0, 0};
+    Button& retry = button("retry", {0, 0});
+    retry.transform().setParent(&dialog.transform());
+    int retried = 0;
+    retry.addListener([&] { ++retried; });
+    GameObject& box3d = box("box", {3, 0, 0});
+    button("fight", {100, 100}, "TouchTestShop.Buy");
+    auto& shop = engine.createObject("shop").addComponent<TouchTestShop>();
+    glm::vec2 retryAt = retry.gameObject().getComponent<RectTransform>()->screenRect().center();
+
+    auto order = RectTransform::drawOrder(engine);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(&order[1]->gameObject(), &dialog) << "drawn above the widgets made after it";
+    EXPECT_EQ(&order[2]->gameObject(), &retry.gameObject());
+
+    EXPECT_EQ(script.runLine("tap fight"),
+              "tap: 'fight' is behind the open 'Dialog', which holds every touch");
+    EXPECT_EQ(script.runLine("tap box").rfind("tap: 'box' is behind the open 'Dialog'", 0), 0u);
+    TouchInput& input = TouchInput::of(engine);
+    for (glm::vec2 at : {glm::vec2(100, 100), screenOf(box3d)}) {
+        input.pointerDown(at);
+        input.pointerUp(at);
+        frame();
+    }
+    EXPECT_EQ(shop.bought, 0);
+    EXPECT_EQ(kinds(box3d), "");
+    input.pointerDown(retryAt);
+    input.pointerUp(retryAt);
+    frame();
+    EXPECT_EQ(retried, 1);
+
+    dialog.setActive(false);
+    ASSERT_EQ(script.runLine("tap fight"), "");
     EXPECT_EQ(shop.bought, 1);
 }
 
