@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/MemorySettingsStore.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/store/SqliteSettingsStore.h"
 #include "engine/systems/EngineSystems.h"
 #include "game/BattleInstall.h"
@@ -11,6 +14,7 @@
 #include "scenes/SplashScene.h"
 
 #include <cstdlib>
+#include <sstream>
 
 namespace gyrix {
 
@@ -32,17 +36,37 @@ App::App(const AppOptions& options, std::ostream& out) : options_(options) {
     installLayers();
 }
 
-void App::installLayers() {
-    // Component types first: scene files and buttons name them when scenes load.
-    Engine& engine = *engine_;
-    installEngineSystems(engine, *script_);
-    installGame(engine, *script_);
-    installBattle(engine, *script_);
-    installHub(engine, script_.get(), {options_.profile, ServiceSettings::defaultFile()},
-               &installError_);
+namespace {
+
+// Component types first: scene files and buttons name them when scenes load.
+// Returns why the set-up failed, or nothing.
+std::string installLayers(Engine& engine, ControlScript& script, const HubInstallOptions& hub) {
+    std::string error;
+    installEngineSystems(engine, script);
+    installGame(engine, script);
+    installBattle(engine, script);
+    installHub(engine, &script, hub, &error);
     // The app starts in the first scene registered.
     registerSplashScene(engine);
     registerMainScene(engine);
+    return error;
+}
+
+} // namespace
+
+void App::installLayers() {
+    installError_ = gyrix::installLayers(*engine_, *script_,
+                                         {options_.profile, ServiceSettings::defaultFile()});
+}
+
+void App::describeComponents(std::ostream& out) {
+    // An engine of its own with nothing on disk: only its component types are used.
+    Engine engine;
+    engine.setStore(std::make_unique<MemorySettingsStore>());
+    std::ostringstream unused;
+    ControlScript script(engine, unused);
+    gyrix::installLayers(engine, script, {});
+    gyrix::describeComponents(ComponentRegistry::get(), out);
 }
 
 App::~App() = default;

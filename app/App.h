@@ -35,6 +35,9 @@ public:
     // Loads the first scene. False (logged) when it is unknown, cannot be
     // built, or the set-up failed (an unusable device profile, say).
     bool start();
+    // Prints the scene-format reference of every component type the app
+    // registers (docs/scene-format.md), touching nothing on disk.
+    static void describeComponents(std::ostream& out);
     // Runs the control script headless; returns the exit code.
     int runScript(std::istream& in, std::ostream& err);
 

@@ -52,7 +52,15 @@ int run(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot,
                    "after the script, write the last frame to this PNG file and leave");
     cli.add_flag("--stats", stats, "at exit, print the median and 99th-percentile frame time");
+    bool describe = false;
+    cli.add_flag("--describe-components", describe,
+                 "print the scene format: every component with its fields, types, units, limits "
+                 "and defaults (Markdown), then leave");
     CLI11_PARSE(cli, argc, argv);
+    if (describe) {
+        App::describeComponents(std::cout);
+        return 0;
+    }
     options.dataDir = dataDir;
 
     Log::get().addSink(std::make_shared<StderrSink>());

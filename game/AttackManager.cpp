@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene_format/FieldTable.h"
 #include "game/Attack.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"
@@ -116,6 +117,13 @@ void AttackManager::UpgradeExistingGyrixs() {
         players.erase(players.begin() + std::ptrdiff_t(i));
         engine().destroy(*unit);
     }
+}
+
+const FieldTableBase& AttackManager::fields() {
+    static const FieldTable<AttackManager> table{
+        "The battle registry of the game scene: units register on their first frame, the fight "
+        "starts and is ticked from here."};
+    return table;
 }
 
 } // namespace gyrix

@@ -12,7 +12,8 @@ namespace gyrix {
 class AttackManager final : public Component {
     GYRIX_COMPONENT(AttackManager)
 public:
-    static AttackManager* instance; // the registry of the current game scene; set in Awake
+    static const FieldTableBase& fields(); // none but its meaning
+    static AttackManager* instance;        // the registry of the current game scene; set in Awake
 
     std::vector<Ref<GameObject>> players; // live player units, in order of registration
     std::vector<Ref<GameObject>> enemies; // live enemy units, in order of registration

@@ -1,6 +1,7 @@
 #include "game/DefaultSpawnner.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
 #include "game/GameManager.h"
 
 namespace gyrix {
@@ -22,6 +23,13 @@ void DefaultSpawnner::Start() {
         ++k;
     }
     store.setInt("FirstLevel", 1);
+}
+
+const FieldTableBase& DefaultSpawnner::fields() {
+    static const FieldTable<DefaultSpawnner> table{
+        "Places the starting units on a device's very first run, one level-1 unit on each tile of "
+        "the controller's defaultIndex."};
+    return table;
 }
 
 } // namespace gyrix

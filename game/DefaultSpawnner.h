@@ -9,6 +9,7 @@ namespace gyrix {
 class DefaultSpawnner final : public Component {
     GYRIX_COMPONENT(DefaultSpawnner)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     void Start() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Camera.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
@@ -213,6 +214,13 @@ void DragAndMerge::SpawnGyrix(const glm::vec3& position) {
     spawnedGyrix = targetPos ? gm->PlaceGyrix(v, *targetPos, position) : nullptr;
     if (gm->audioSource && !gm->audioSource->isPlaying()) gm->playOneShot(gm->mergeSound);
     if (effect) engine().destroy(*effect, 1.0f);
+}
+
+const FieldTableBase& DragAndMerge::fields() {
+    static const FieldTable<DragAndMerge> table{
+        "Lets the player drag a unit: onto a free tile it moves, onto another level they swap, "
+        "onto the same level they merge."};
+    return table;
 }
 
 } // namespace gyrix

@@ -18,6 +18,7 @@ namespace gyrix {
 class DragAndMerge final : public Component {
     GYRIX_COMPONENT(DragAndMerge)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     glm::vec3 mOffset{0.0f};      // unit position minus the touch point, taken at the press
     float mZCoord = 0;            // height (world y) of the drag plane: the unit's at the press
     Ref<GameObject> targetPos;    // the tile the unit would land on if let go now

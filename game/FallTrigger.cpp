@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene_format/FieldTable.h"
 #include "game/Attack.h"
 #include "game/GyrixData.h"
 
@@ -14,6 +15,12 @@ void FallTrigger::OnTriggerEnter(Collider& other) {
     auto* data = attack->gameObject().getComponent<GyrixData>();
     // A unit that is already dead has been counted; it must not be checked again.
     if (data && data->health >= 1) attack->Check();
+}
+
+const FieldTableBase& FallTrigger::fields() {
+    static const FieldTable<FallTrigger> table{
+        "The volume below the arena: a fighter that falls into it dies at once."};
+    return table;
 }
 
 } // namespace gyrix

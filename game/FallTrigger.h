@@ -9,6 +9,7 @@ namespace gyrix {
 class FallTrigger final : public Component {
     GYRIX_COMPONENT(FallTrigger)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     void OnTriggerEnter(Collider& other) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Camera.h"
 
 #include <algorithm>
@@ -39,6 +40,12 @@ void UiLookAt::Update() {
     // A long frame would overshoot the turn; past 1 the bar simply arrives.
     float t = std::min(engine().time().deltaTime() * 50.0f, 1.0f);
     transform().setRotation(glm::slerp(transform().rotation(), facing, t));
+}
+
+const FieldTableBase& UiLookAt::fields() {
+    static const FieldTable<UiLookAt> table{
+        "Keeps a unit's health bar turned towards the main camera about the vertical axis."};
+    return table;
 }
 
 } // namespace gyrix

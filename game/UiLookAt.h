@@ -9,6 +9,7 @@ namespace gyrix {
 class UiLookAt final : public Component {
     GYRIX_COMPONENT(UiLookAt)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     void Update() override;
 };
 

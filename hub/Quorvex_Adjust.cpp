@@ -1,6 +1,7 @@
 #include "hub/Quorvex_Adjust.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
 
 #include <memory>
 
@@ -20,6 +21,12 @@ Quorvex_Adjust* Quorvex_Adjust::Instance() {
 void Quorvex_Adjust::Awake() {
     _Instance = this;
     engine().dontDestroyOnLoad(gameObject());
+}
+
+const FieldTableBase& Quorvex_Adjust::fields() {
+    static const FieldTable<Quorvex_Adjust> table{
+        "The second revenue tracker: it takes paid impressions and contacts no service."};
+    return table;
 }
 
 } // namespace gyrix

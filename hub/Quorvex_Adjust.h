@@ -14,6 +14,7 @@ class Quorvex_Adjust : public Component {
     GYRIX_COMPONENT(Quorvex_Adjust)
 
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     // The tracker of the splash scene; without one, a bare tracker in no scene.
     static Quorvex_Adjust* Instance();
 

@@ -1,6 +1,7 @@
 #include "hub/SetFirebaseDefaults.h"
 
 #include "engine/core/Object.h"
+#include "engine/scene_format/FieldTable.h"
 #include "hub/Quorvex.h"
 
 namespace gyrix {
@@ -30,6 +31,13 @@ void SetFirebaseDefaults::setFirebaseRemoteDefaults(RemoteDefaults& defaults) {
 
 void SetFirebaseDefaults::fetchRemoteValues() {
     if (Quorvex* hub = Quorvex::Instance()) hub->log("fetchRemoteValues");
+}
+
+const FieldTableBase& SetFirebaseDefaults::fields() {
+    static const FieldTable<SetFirebaseDefaults> table{
+        "Adds the game's own remote-configuration defaults and hears when the remote values are "
+        "applied."};
+    return table;
 }
 
 } // namespace gyrix

@@ -12,6 +12,7 @@ class SetFirebaseDefaults : public Component {
     GYRIX_COMPONENT(SetFirebaseDefaults)
 
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     void Start() override;
 
     void setFirebaseRemoteDefaults(RemoteDefaults& defaults);

@@ -72,7 +72,7 @@ template <> struct FieldType<Ref<GameObject>> : ReadByFieldReader<Ref<GameObject
 template <class T>
 requires std::is_base_of_v<Component, T>
 struct FieldType<Ref<T>> : ReadByFieldReader<Ref<T>> {
-    static std::string name() { return "path of an object with a " + std::string(T::TypeName); }
+    static std::string name() { return "object path (with " + std::string(T::TypeName) + ")"; }
     static nlohmann::json toJson(const Ref<T>& v) {
         return v ? nlohmann::json(v->gameObject().name) : nlohmann::json();
     }

@@ -8,6 +8,8 @@ namespace gyrix {
 // report entering. What the zone stands for is its object's tag.
 class UiZone final : public Component {
     GYRIX_COMPONENT(UiZone)
+public:
+    static const FieldTableBase& fields(); // none but its meaning
 };
 
 } // namespace gyrix

@@ -1,6 +1,7 @@
 #include "engine/ui/UiZoneTrigger.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/ui/UiZone.h"
@@ -28,6 +29,12 @@ void UiZoneTrigger::LateUpdate() {
     for (auto& zone : entered)
         if (GameObject* z = zone.get())
             sendToComponents(gameObject(), [z](Component& c) { c.OnTriggerEnter2D(*z); });
+}
+
+const FieldTableBase& UiZoneTrigger::fields() {
+    static const FieldTable<UiZoneTrigger> table{
+        "Makes a moving widget report the UiZones it enters (OnTriggerEnter2D)."};
+    return table;
 }
 
 } // namespace gyrix

@@ -17,6 +17,7 @@ class GameObject;
 class UiZoneTrigger final : public Component {
     GYRIX_COMPONENT(UiZoneTrigger)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     UiZoneTrigger() = default;
     UiZoneTrigger(const UiZoneTrigger& other) : Component(other) {} // a copy overlaps nothing yet
 
