@@ -1,6 +1,7 @@
 #include "engine/ui/ModalPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/scene_format/FieldTable.h"
 
 namespace gyrix {
 
@@ -10,6 +11,13 @@ GameObject* ModalPanel::holding(GameObject& object) {
         if (modal && modal->enabled()) return &at->gameObject();
     }
     return nullptr;
+}
+
+const FieldTableBase& ModalPanel::fields() {
+    static const FieldTable<ModalPanel> table{
+        "Marks a panel that asks the player something: while shown it is drawn above every "
+        "widget and holds every touch but its own buttons'."};
+    return table;
 }
 
 } // namespace gyrix

@@ -13,6 +13,7 @@ class GameObject;
 class ModalPanel final : public Component {
     GYRIX_COMPONENT(ModalPanel)
 public:
+    static const FieldTableBase& fields(); // none but its meaning
     // The object itself or the nearest ancestor that carries an enabled
     // ModalPanel; null when `object` is not part of one.
     static GameObject* holding(GameObject& object);
