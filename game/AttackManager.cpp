@@ -13,14 +13,12 @@
 
 namespace gyrix {
 
-AttackManager* AttackManager::instance = nullptr;
-
 void AttackManager::Awake() {
-    instance = this;
+    instance.set(engine(), this);
 }
 
 void AttackManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance.get(engine()) == this) instance.set(engine(), nullptr);
 }
 
 void AttackManager::Start() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RunInstance.h"
 
 #include <vector>
 
@@ -13,7 +14,8 @@ class AttackManager final : public Component {
     GYRIX_COMPONENT(AttackManager)
 public:
     static const FieldTableBase& fields(); // none but its meaning
-    static AttackManager* instance;        // the registry of the current game scene; set in Awake
+    // The registry of the current game scene; set in Awake.
+    static constexpr RunInstance<AttackManager> instance{};
 
     std::vector<Ref<GameObject>> players; // live player units, in order of registration
     std::vector<Ref<GameObject>> enemies; // live enemy units, in order of registration

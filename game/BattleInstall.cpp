@@ -16,8 +16,8 @@ namespace gyrix {
 
 namespace {
 
-void registerComponents() {
-    ComponentRegistry& registry = ComponentRegistry::get();
+void registerComponents(Engine& engine) {
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
     registry.add<AttackManager>()
         .op("KeepUpdating", &AttackManager::KeepUpdating)
         .op("Aakramand", &AttackManager::Aakramand)
@@ -82,7 +82,7 @@ void addState(Engine& engine, nlohmann::json& state) {
 } // namespace
 
 void installBattle(Engine& engine, ControlScript& script) {
-    registerComponents();
+    registerComponents(engine);
     script.addStateContributor([&engine](nlohmann::json& state) { addState(engine, state); });
 }
 

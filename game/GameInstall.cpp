@@ -17,8 +17,8 @@ namespace gyrix {
 
 namespace {
 
-void registerComponents() {
-    ComponentRegistry& registry = ComponentRegistry::get();
+void registerComponents(Engine& engine) {
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
     registry.add<GameManager>()
         .op("NewInstantiate", &GameManager::NewInstantiate)
         .op("IncreaseSIntiate", &GameManager::IncreaseSIntiate)
@@ -97,7 +97,7 @@ void addState(nlohmann::json& state) {
 } // namespace
 
 void installGame(Engine& engine, ControlScript& script) {
-    registerComponents();
+    registerComponents(engine);
     TouchInput::of(engine).addNameResolver(
         [&engine](std::string_view name) { return resolveName(engine, name); });
     script.addStateContributor(addState);

@@ -22,8 +22,6 @@
 
 namespace gyrix {
 
-GameManager* GameManager::instance = nullptr;
-
 namespace {
 
 const glm::quat noRotation{1, 0, 0, 0};
@@ -153,14 +151,14 @@ std::function<void()> GameManager::callback(void (GameManager::*operation)()) {
 // ---- Scene start ---------------------------------------------------------
 
 void GameManager::Awake() {
-    instance = this;
+    instance.set(engine(), this);
     // Decided before any first frame runs, so the first-run placement, whenever
     // it runs, cannot make the restore bring its units back a second time.
     restoreBoard_ = engine().store().getInt("FirstLevel", 0) == 1;
 }
 
 void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance.get(engine()) == this) instance.set(engine(), nullptr);
 }
 
 void GameManager::Start() {

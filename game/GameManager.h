@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunInstance.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -25,7 +26,8 @@ namespace gyrix {
 class GameManager final : public Component {
     GYRIX_COMPONENT(GameManager)
 public:
-    static GameManager* instance; // the controller of the current game scene; set in Awake
+    // The controller of the current game scene; set in Awake.
+    static constexpr RunInstance<GameManager> instance{};
 
     int levelWinAmount = 0;                // coins a decided level pays; grows with every hit
     const int spawnStartAmout = 40000;     // first unit price of every level

@@ -14,18 +14,20 @@ namespace gyrix {
 namespace {
 
 // Every bar turns towards the same camera, and finding it walks the whole
-// scene: it is looked up once per frame, for all bars.
+// scene: it is looked up once per frame, for all bars of the engine.
+struct FrameCamera {
+    int64_t frame = -1;
+    Ref<Camera> camera;
+};
+
 Camera* mainCamera(Engine& engine) {
-    static const Engine* engineSeen = nullptr;
-    static int64_t frameSeen = -1;
-    static Ref<Camera> camera;
+    FrameCamera& seen = engine.service<FrameCamera>();
     int64_t frame = engine.time().frameCount();
-    if (&engine != engineSeen || frame != frameSeen) {
-        engineSeen = &engine;
-        frameSeen = frame;
-        camera = Camera::main(engine);
+    if (frame != seen.frame) {
+        seen.frame = frame;
+        seen.camera = Camera::main(engine);
     }
-    return camera.get();
+    return seen.camera.get();
 }
 
 } // namespace

@@ -15,7 +15,7 @@ const FieldTableBase& ATTDialog::fields() {
 }
 
 void ATTDialog::Start() {
-    bool upright = DeviceProfile::get().orientation() == DeviceOrientation::Portrait;
+    bool upright = DeviceProfile::of(engine()).orientation() == DeviceOrientation::Portrait;
     if (GameObject* shown = upright ? portrait.get() : landscape.get()) shown->setActive(true);
 }
 

@@ -14,7 +14,7 @@ const FieldTableBase& CustomATT::fields() {
 }
 
 void CustomATT::Start() {
-    bool left = DeviceProfile::get().orientation() == DeviceOrientation::LandscapeLeft;
+    bool left = DeviceProfile::of(engine()).orientation() == DeviceOrientation::LandscapeLeft;
     if (GameObject* shown = left ? landscape.get() : portait.get()) shown->setActive(true);
 }
 

@@ -7,8 +7,8 @@
 
 namespace gyrix {
 
-void installFirebase() {
-    ComponentRegistry& registry = ComponentRegistry::get();
+void installFirebase(Engine& engine) {
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
     registry.add<Quorvex_AppsFlyer>();
     registry.add<Quorvex_Adjust>();
     registry.add<SetFirebaseDefaults>().op("fetchRemoteValues",

@@ -14,8 +14,6 @@
 
 namespace gyrix {
 
-PerRun<FirebaseManager> FirebaseManager::_Instance;
-
 namespace {
 
 constexpr std::chrono::hours kCacheExpiration{12};

@@ -165,7 +165,7 @@ private:
     std::string currentLevelStatus = "Default";
     bool logAdRequests = true;
     bool logBannerAdData = false;
-    static PerRun<FirebaseManager> _Instance;
+    static constexpr PerRun<FirebaseManager> _Instance{};
     CustomDefaultsFunction customRemoteValuesFuntion;
     std::function<void()> setGameLogicRemoteValuesFuntion;
     bool initializationStarted_ = false;

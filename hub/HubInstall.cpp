@@ -18,8 +18,8 @@ namespace gyrix {
 
 namespace {
 
-void registerComponents() {
-    ComponentRegistry& registry = ComponentRegistry::get();
+void registerComponents(Engine& engine) {
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
     registry.add<Quorvex>()
         .op("StartFirebaseInitializations", &Quorvex::StartFirebaseInitializations)
         .op("setMainmenuScene", &Quorvex::setMainmenuScene)
@@ -41,15 +41,15 @@ void registerComponents() {
     registry.add<RateUsOrientationManager>();
 }
 
-void addScriptSupport(ControlScript& script) {
-    script.addCommand("profile", [](const std::vector<std::string>& args) {
+void addScriptSupport(Engine& engine, ControlScript& script) {
+    script.addCommand("profile", [&engine](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("usage: profile KEY=VALUE");
         // A text value may hold spaces ("consent.formError=Form failed").
         std::string assignment = args[0];
         for (size_t i = 1; i < args.size(); ++i)
             assignment += " " + args[i];
         std::string error;
-        if (!DeviceProfile::get().set(assignment, &error)) return "profile: " + error;
+        if (!DeviceProfile::of(engine).set(assignment, &error)) return "profile: " + error;
         return std::string();
     });
     script.addStateContributor([](nlohmann::json& state) {
@@ -61,23 +61,19 @@ void addScriptSupport(ControlScript& script) {
 
 bool installHub(Engine& engine, ControlScript* script, const HubInstallOptions& options,
                 std::string* error) {
-    registerComponents();
-    installFirebase();
-    ServiceQueue::get().install(engine);
+    registerComponents(engine);
+    installFirebase(engine);
+    ServiceQueue::of(engine); // its delivery hook takes its place in the frame now
 
-    DeviceProfile& profile = DeviceProfile::get();
-    profile.reset();
+    DeviceProfile& profile = DeviceProfile::of(engine);
     if (!options.profile.empty() && !profile.loadFile(options.profile, error)) return false;
-    profile.applyTo(engine);
 
     // Without the file the scene's shipped values stand; the game runs either way.
     std::string why;
-    if (options.configFile.empty())
-        ServiceSettings::get().clear();
-    else if (!ServiceSettings::get().load(options.configFile, &why))
+    if (!options.configFile.empty() && !ServiceSettings::of(engine).load(options.configFile, &why))
         Log::get().error(why + "; the shipped service settings are used");
 
-    if (script) addScriptSupport(*script);
+    if (script) addScriptSupport(engine, *script);
     return true;
 }
 

@@ -16,8 +16,9 @@ const FieldTableBase& NoInternetDialog::fields() {
 }
 
 GameObject* NoInternetDialog::layout() const {
-    return DeviceProfile::get().orientation() == DeviceOrientation::LandscapeLeft ? landscape.get()
-                                                                                  : portrait.get();
+    return DeviceProfile::of(engine()).orientation() == DeviceOrientation::LandscapeLeft
+               ? landscape.get()
+               : portrait.get();
 }
 
 void NoInternetDialog::showLayout() {

@@ -12,8 +12,6 @@
 
 namespace gyrix {
 
-Ref<Quorvex> Quorvex::_Instance;
-
 namespace {
 UtcTime utcNow() {
     Engine* engine = Engine::current();
@@ -156,19 +154,20 @@ nlohmann::json Quorvex::publicState() const {
 }
 
 Quorvex* Quorvex::Instance() {
-    if (!_Instance)
-        if (Engine* engine = Engine::current()) _Instance = engine->findObjectOfType<Quorvex>();
-    return _Instance.get();
+    Engine* engine = Engine::current();
+    if (!engine) return nullptr;
+    if (!_Instance.get(*engine)) _Instance.set(*engine, engine->findObjectOfType<Quorvex>());
+    return _Instance.get(*engine);
 }
 
 bool Quorvex::isDuplicate() const {
-    return _Instance.get() != this;
+    return _Instance.get(engine()) != this;
 }
 
 void Quorvex::Awake() {
-    if (!_Instance) {
-        _Instance = engine().findObjectOfType<Quorvex>();
-        if (_Instance) engine().dontDestroyOnLoad(_Instance->gameObject());
+    if (!_Instance.get(engine())) {
+        _Instance.set(engine(), engine().findObjectOfType<Quorvex>());
+        if (Quorvex* hub = _Instance.get(engine())) engine().dontDestroyOnLoad(hub->gameObject());
     }
     if (isDuplicate()) {
         // A splash scene loaded a second time brings a second hub: left running,
@@ -182,7 +181,7 @@ void Quorvex::Awake() {
     for (GameObject* companion :
          {OpenAdBG.get(), RateUsDialog.get(), NoInternetDialog.get(), RVInterObj.get()})
         if (companion) engine().dontDestroyOnLoad(*companion);
-    if (auto key = ServiceSettings::get().text("ApplovinSDKKey")) ApplovinSDKKey = *key;
+    if (auto key = ServiceSettings::of(engine()).text("ApplovinSDKKey")) ApplovinSDKKey = *key;
 }
 
 void Quorvex::Start() {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RunInstance.h"
 #include "engine/core/SceneManager.h"
 #include "hub/FirebaseManager.h"
 #include "sdk/AdNetworkTypes.h"
@@ -220,7 +221,7 @@ private:
     void notAvailable(std::string_view feature);
 
     std::string sdkVersion = "Quorvexa_2_9.1";
-    static Ref<Quorvex> _Instance;
+    static constexpr RunInstance<Quorvex> _Instance{};
     bool logOnce = true;
     std::function<void()> SDKInitSuccessCallback;
     bool StartFirebaseInitialization = false;

@@ -3,23 +3,17 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 
-#include <memory>
-
 namespace gyrix {
 
-Ref<Quorvex_Adjust> Quorvex_Adjust::_Instance;
-
 Quorvex_Adjust* Quorvex_Adjust::Instance() {
-    if (!_Instance) {
-        static std::unique_ptr<Quorvex_Adjust> bare;
-        if (!bare) bare = std::make_unique<Quorvex_Adjust>();
-        _Instance = bare.get();
-    }
-    return _Instance.get();
+    Engine& engine = Engine::running();
+    // The bare tracker belongs to the engine, like the registered one.
+    if (!_Instance.get(engine)) _Instance.set(engine, &engine.service<Quorvex_Adjust>());
+    return _Instance.get(engine);
 }
 
 void Quorvex_Adjust::Awake() {
-    _Instance = this;
+    _Instance.set(engine(), this);
     engine().dontDestroyOnLoad(gameObject());
 }
 

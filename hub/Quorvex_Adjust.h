@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobAdValue.h"
 #include "sdk/MaxAdInfo.h"
 
@@ -24,7 +25,7 @@ public:
     void Awake() override;
 
 private:
-    static Ref<Quorvex_Adjust> _Instance;
+    static constexpr RunInstance<Quorvex_Adjust> _Instance{};
 };
 
 } // namespace gyrix

@@ -7,19 +7,13 @@
 #include "hub/ServiceSettings.h"
 #include "sdk/PushTokenSdk.h"
 
-#include <memory>
-
 namespace gyrix {
 
-Ref<Quorvex_AppsFlyer> Quorvex_AppsFlyer::_Instance;
-
 Quorvex_AppsFlyer* Quorvex_AppsFlyer::Instance() {
-    if (!_Instance) {
-        static std::unique_ptr<Quorvex_AppsFlyer> bare;
-        if (!bare) bare = std::make_unique<Quorvex_AppsFlyer>();
-        _Instance = bare.get();
-    }
-    return _Instance.get();
+    Engine& engine = Engine::running();
+    // The bare tracker belongs to the engine, like the registered one.
+    if (!_Instance.get(engine)) _Instance.set(engine, &engine.service<Quorvex_AppsFlyer>());
+    return _Instance.get(engine);
 }
 
 void Quorvex_AppsFlyer::log(const std::string& msg) const {
@@ -40,10 +34,10 @@ const FieldTableBase& Quorvex_AppsFlyer::fields() {
 }
 
 void Quorvex_AppsFlyer::Awake() {
-    _Instance = this;
+    _Instance.set(engine(), this);
     ObjAddedToScene = true;
     engine().dontDestroyOnLoad(gameObject());
-    if (auto key = ServiceSettings::get().text("AppsFlyerDevKey")) AppsFlyerDevKey = *key;
+    if (auto key = ServiceSettings::of(engine()).text("AppsFlyerDevKey")) AppsFlyerDevKey = *key;
 }
 
 void Quorvex_AppsFlyer::Start() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobAdValue.h"
 #include "sdk/AttributionSdk.h"
 #include "sdk/MaxAdInfo.h"
@@ -18,7 +19,7 @@ class Quorvex_AppsFlyer : public Component {
 
 private:
     bool AppsFlyerInit_Sent = false;
-    static Ref<Quorvex_AppsFlyer> _Instance;
+    static constexpr RunInstance<Quorvex_AppsFlyer> _Instance{};
 
 public:
     // A setting, "AppsFlyerDevKey" of the app's configuration, never scene

@@ -14,7 +14,7 @@ const FieldTableBase& RateUsOrientationManager::fields() {
 }
 
 void RateUsOrientationManager::OnEnable() {
-    DeviceOrientation o = DeviceProfile::get().orientation();
+    DeviceOrientation o = DeviceProfile::of(engine()).orientation();
     bool upright = o == DeviceOrientation::Portrait || o == DeviceOrientation::PortraitUpsideDown;
     if (GameObject* shown = upright ? PortraitDialog.get() : LandscapeDialog.get())
         shown->setActive(true);

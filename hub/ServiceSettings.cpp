@@ -1,14 +1,18 @@
 #include "hub/ServiceSettings.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
 
 #include <cstdlib>
 
 namespace gyrix {
 
+ServiceSettings& ServiceSettings::of(Engine& engine) {
+    return engine.service<ServiceSettings>();
+}
+
 ServiceSettings& ServiceSettings::get() {
-    static ServiceSettings settings;
-    return settings;
+    return of(Engine::running());
 }
 
 std::filesystem::path ServiceSettings::defaultFile() {

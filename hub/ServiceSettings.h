@@ -8,16 +8,19 @@
 
 namespace gyrix {
 
+class Engine;
+
 // Keys of the outside services (the Max SDK key, the attribution developer
 // key) are settings of the installed app, not constants in code: they come
 // from the app's configuration file, a JSON object of text members,
 //   $XDG_CONFIG_HOME/gyrix/config.json   (else ~/.config/gyrix/config.json)
 //   {"ApplovinSDKKey": "...", "AppsFlyerDevKey": "..."}
 // A key missing there keeps the value the scene ships with. Values are never
-// logged.
+// logged. Each engine has its own settings, empty until loaded.
 class ServiceSettings {
 public:
-    static ServiceSettings& get();
+    static ServiceSettings& of(Engine& engine);
+    static ServiceSettings& get(); // of the engine of the calling thread
 
     static std::filesystem::path defaultFile();
 

@@ -1,7 +1,7 @@
 #include "sdk/AdViewer.h"
 
+#include "engine/core/Engine.h"
 #include "sdk/DeviceProfile.h"
-#include "sdk/ServiceRun.h"
 
 namespace gyrix {
 
@@ -26,7 +26,7 @@ AdNetworkProfile AdNetworkProfile::fromProfile(const std::string& network) {
 bool AdNetworkProfile::drawFill() const {
     if (fill >= 1.0) return true;
     if (fill <= 0.0) return false;
-    return ServiceRun::engine().random().range(0.0f, 1.0f) < float(fill);
+    return Engine::running().random().range(0.0f, 1.0f) < float(fill);
 }
 
 } // namespace gyrix

@@ -159,13 +159,18 @@ private:
 
 } // namespace
 
-DeviceProfile& DeviceProfile::get() {
-    static DeviceProfile profile;
-    return profile;
+DeviceProfile& DeviceProfile::of(Engine& engine) {
+    return engine.service<DeviceProfile>();
 }
 
-DeviceProfile::DeviceProfile() : defaults_(builtInDefaults()), openMaps_{"remoteConfig.values"} {
+DeviceProfile& DeviceProfile::get() {
+    return of(Engine::running());
+}
+
+DeviceProfile::DeviceProfile(Engine& engine)
+    : engine_(engine), defaults_(builtInDefaults()), openMaps_{"remoteConfig.values"} {
     reset();
+    apply();
 }
 
 void DeviceProfile::reset() {
@@ -272,15 +277,14 @@ bool DeviceProfile::merge(const nlohmann::json& patch, std::string* error) {
     }
     root_.merge_patch(patch);
     given_.merge_patch(patch);
-    if (Engine* engine = Engine::current()) applyTo(*engine);
+    apply();
     return true;
 }
 
 const nlohmann::json& DeviceProfile::at(std::string_view dottedKey) const {
-    static const json none;
     const json* at = &root_;
     for (const std::string& part : splitKey(dottedKey)) {
-        if (!at->is_object() || !at->contains(part)) return none;
+        if (!at->is_object() || !at->contains(part)) return none_;
         at = &(*at)[part];
     }
     return *at;
@@ -293,9 +297,9 @@ DeviceOrientation DeviceProfile::orientation() const {
     return DeviceOrientation::Unknown;
 }
 
-void DeviceProfile::applyTo(Engine& engine) const {
-    if (engine.headless() || given_.contains("reachable"))
-        engine.app().setReachabilityOverride(root_["reachable"].get<bool>());
+void DeviceProfile::apply() const {
+    if (engine_.headless() || given_.contains("reachable"))
+        engine_.app().setReachabilityOverride(root_["reachable"].get<bool>());
 }
 
 } // namespace gyrix

@@ -26,9 +26,12 @@ enum class DeviceOrientation {
 // names it, and a rejected change leaves the profile as it was.
 class DeviceProfile {
 public:
-    static DeviceProfile& get();
+    // Each engine has its own profile, made with the defaults on first use.
+    static DeviceProfile& of(Engine& engine);
+    static DeviceProfile& get(); // of the engine of the calling thread
+    explicit DeviceProfile(Engine& engine);
 
-    // Back to the defaults.
+    // Back to the defaults (not pushed into the engine until the next change).
     void reset();
     // The defaults with the file's / object's members laid over them.
     bool loadFile(const std::filesystem::path& file, std::string* error);
@@ -44,20 +47,22 @@ public:
     const nlohmann::json& at(std::string_view dottedKey) const;
     DeviceOrientation orientation() const;
 
-    // Pushes what the engine models itself into it: the reachability override.
-    // Headless runs always take the profile's answer (deterministic); a window
-    // only when the profile says so, otherwise it asks the real interfaces.
-    void applyTo(Engine& engine) const;
-
 private:
-    DeviceProfile();
     bool merge(const nlohmann::json& patch, std::string* error);
+    // Pushes what the engine models itself into it, at creation and on every
+    // change: the reachability override. Headless runs always take the
+    // profile's answer (deterministic); a window only when the profile says
+    // so, otherwise it asks the real interfaces.
+    void apply() const;
+
+    Engine& engine_;
 
     const nlohmann::json defaults_;
     // Maps that take any members (the remote values), below the checked ones.
     const std::set<std::string, std::less<>> openMaps_;
     nlohmann::json root_;
-    nlohmann::json given_; // what profiles and changes set since the last reset
+    nlohmann::json given_;      // what profiles and changes set since the last reset
+    const nlohmann::json none_; // what at() finds for a key that is not there
 };
 
 } // namespace gyrix

@@ -1,27 +1,30 @@
 #pragma once
 
-#include "sdk/ServiceRun.h"
+#include "engine/core/Engine.h"
 
 #include <memory>
 
 namespace gyrix {
 
 // How the app reaches one outside service: through a real SDK binding when one
-// was installed with use(), else through the local stand-in, made afresh for
-// each run (engine) so one run's records never reach the next.
+// was installed with use(), else through the local stand-in. Both belong to
+// the run (the engine of the calling thread), so one run's records and
+// bindings never reach another.
 template <class Interface, class StandIn> class SdkBinding {
 public:
     static Interface& get() {
-        if (binding()) return *binding();
-        return ServiceRun::engine().template service<StandIn>();
+        Engine& engine = Engine::running();
+        if (auto& bound = engine.service<Bound>().sdk) return *bound;
+        return engine.template service<StandIn>();
     }
-    static void use(std::unique_ptr<Interface> sdk) { binding() = std::move(sdk); }
+    static void use(std::unique_ptr<Interface> sdk) {
+        Engine::running().service<Bound>().sdk = std::move(sdk);
+    }
 
 private:
-    static std::unique_ptr<Interface>& binding() {
-        static std::unique_ptr<Interface> sdk;
-        return sdk;
-    }
+    struct Bound {
+        std::unique_ptr<Interface> sdk;
+    };
 };
 
 } // namespace gyrix

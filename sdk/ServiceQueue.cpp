@@ -7,30 +7,27 @@
 
 namespace gyrix {
 
-ServiceQueue& ServiceQueue::get() {
-    static ServiceQueue queue;
-    return queue;
+ServiceQueue& ServiceQueue::of(Engine& engine) {
+    return engine.service<ServiceQueue>();
 }
 
-void ServiceQueue::install(Engine& engine) {
-    std::lock_guard lock(mutex_);
-    entries_.clear();
-    engine_ = &engine;
-    now_ = engine.time().realtimeSinceStartup();
-    mainThread_ = std::this_thread::get_id();
-    installation_ = std::make_shared<char>();
-    std::weak_ptr<char> alive = installation_;
-    engine.addStageHook(FrameStage::ServiceEvents, [this, alive, &engine] {
-        if (!alive.expired()) deliver(engine);
-    });
+ServiceQueue& ServiceQueue::get() {
+    return of(Engine::running());
+}
+
+// The engine drops its stage hooks before its services, so the hook never
+// outlives the queue.
+ServiceQueue::ServiceQueue(Engine& engine)
+    : engine_(engine), mainThread_(std::this_thread::get_id()),
+      now_(engine.time().realtimeSinceStartup()) {
+    engine.addStageHook(FrameStage::ServiceEvents, [this] { deliver(); });
 }
 
 void ServiceQueue::post(float delaySeconds, std::function<void()> callback) {
     std::lock_guard lock(mutex_);
-    double now = now_;
-    // The engine may have gone since install; only the current one is read.
-    if (engine_ && engine_ == Engine::current() && std::this_thread::get_id() == mainThread_)
-        now = engine_->time().realtimeSinceStartup();
+    // Another thread must not read the engine's clock; it takes the last pass's time.
+    double now =
+        std::this_thread::get_id() == mainThread_ ? engine_.time().realtimeSinceStartup() : now_;
     entries_.push_back({now + std::max(0.0f, delaySeconds), std::move(callback)});
 }
 
@@ -39,11 +36,11 @@ void ServiceQueue::clear() {
     entries_.clear();
 }
 
-void ServiceQueue::deliver(Engine& engine) {
+void ServiceQueue::deliver() {
     std::vector<Entry> due;
     {
         std::lock_guard lock(mutex_);
-        now_ = engine.time().realtimeSinceStartup();
+        now_ = engine_.time().realtimeSinceStartup();
         // Only what is due at the start of the pass: a callback posted by a
         // callback waits for the next frame, as a real SDK's would.
         auto notDue = std::stable_partition(entries_.begin(), entries_.end(),

@@ -17,7 +17,7 @@ constexpr double endTolerance = 1e-9;
 } // namespace
 
 void installAudio(Engine& engine) {
-    ComponentRegistry::get().add<AudioSource>();
+    ComponentRegistry::of(engine).add<AudioSource>();
     Audio::of(engine);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClips.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene_format/SceneDescription.h"
 
 #include <array>
@@ -9,6 +10,8 @@ namespace gyrix {
 
 namespace {
 
+using ClipMap = std::map<std::string, AudioClipPtr, std::less<>>;
+
 AudioClip notes(std::string name, std::initializer_list<float> hz, float noteSeconds,
                 float volume) {
     std::vector<AudioClip> parts;
@@ -17,7 +20,7 @@ AudioClip notes(std::string name, std::initializer_list<float> hz, float noteSec
     return AudioClip::sequence(std::move(name), parts);
 }
 
-std::map<std::string, AudioClipPtr, std::less<>> builtIn() {
+ClipMap builtIn() {
     // Pitches of the C major scale around middle C, in Hz.
     constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, F4 = 349.23f, G4 = 392.00f,
                     A4 = 440.00f, C5 = 523.25f, E5 = 659.25f, G5 = 783.99f, C6 = 1046.50f;
@@ -39,7 +42,7 @@ std::map<std::string, AudioClipPtr, std::less<>> builtIn() {
         notes("music", {C4, E4, G4, E4, F4, A4, C5, A4, G4, E4, D4, G4, C4, E4, G4, C5}, 0.25f,
               0.25f),
     };
-    std::map<std::string, AudioClipPtr, std::less<>> out;
+    ClipMap out;
     for (AudioClip& clip : clips) {
         std::string name = clip.name();
         out[name] = std::make_shared<const AudioClip>(std::move(clip));
@@ -47,10 +50,16 @@ std::map<std::string, AudioClipPtr, std::less<>> builtIn() {
     return out;
 }
 
-std::map<std::string, AudioClipPtr, std::less<>>& library() {
-    static std::map<std::string, AudioClipPtr, std::less<>> clips = builtIn();
+// The synthesised sounds are made once and never change, so every engine
+// shares them; clips added at run time belong to their engine.
+const ClipMap& builtInClips() {
+    static const ClipMap clips = builtIn();
     return clips;
 }
+
+struct AddedClips {
+    ClipMap clips;
+};
 
 // A clip name, or null for no clip.
 void resolve(FieldReader& fields, const std::string& field, const nlohmann::json& value,
@@ -69,13 +78,16 @@ void resolve(FieldReader& fields, const std::string& field, const nlohmann::json
 } // namespace
 
 AudioClipPtr AudioClips::get(std::string_view name) {
-    auto it = library().find(name);
-    return it == library().end() ? nullptr : it->second;
+    const ClipMap& added = Engine::running().service<AddedClips>().clips;
+    if (auto it = added.find(name); it != added.end()) return it->second;
+    auto it = builtInClips().find(name);
+    return it == builtInClips().end() ? nullptr : it->second;
 }
 
 void AudioClips::add(AudioClip clip) {
     std::string name = clip.name();
-    library()[name] = std::make_shared<const AudioClip>(std::move(clip));
+    Engine::running().service<AddedClips>().clips[name] =
+        std::make_shared<const AudioClip>(std::move(clip));
 }
 
 void AudioClips::read(FieldReader& fields, std::string_view field, AudioClipPtr& out) {

@@ -15,7 +15,7 @@ namespace gyrix {
 //   "merge", "spawn", "unlock", "battleStart", "win", "lose", "collect"
 //   "button", "whoosh", "appear", "barCollision"  interface effects
 //   "music"  a melody that loops seamlessly
-// Used from the main thread only.
+// Clips added with add() belong to the engine of the calling thread.
 class AudioClips {
 public:
     static AudioClipPtr get(std::string_view name); // null when there is no such clip

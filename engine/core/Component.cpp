@@ -36,7 +36,7 @@ void Component::StopAllRoutines() {
 namespace {
 
 void callBound(Component& c, const std::string& operation) {
-    if (const auto* op = ComponentRegistry::get().operation(c.typeName(), operation))
+    if (const auto* op = ComponentRegistry::of(c.engine()).operation(c.typeName(), operation))
         (*op)(c);
     else
         Log::get().error(std::string(c.typeName()) + " has no operation '" + operation +

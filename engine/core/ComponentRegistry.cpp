@@ -1,10 +1,15 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/Engine.h"
+
 namespace gyrix {
 
+ComponentRegistry& ComponentRegistry::of(Engine& engine) {
+    return engine.service<ComponentRegistry>();
+}
+
 ComponentRegistry& ComponentRegistry::get() {
-    static ComponentRegistry registry;
-    return registry;
+    return of(Engine::running());
 }
 
 bool ComponentRegistry::hasType(std::string_view type) const {

@@ -11,6 +11,7 @@
 
 namespace gyrix {
 
+class Engine;
 class FieldTableBase;
 
 // Component types by name: how to make one (scene descriptions name their
@@ -20,7 +21,9 @@ class ComponentRegistry {
 public:
     using Operation = std::function<void(Component&)>;
 
-    static ComponentRegistry& get();
+    // Each engine has its own registry, filled as its systems are installed.
+    static ComponentRegistry& of(Engine& engine);
+    static ComponentRegistry& get(); // of the engine of the calling thread
 
     struct Entry {
         std::function<std::unique_ptr<Component>()> make;

@@ -5,10 +5,15 @@
 #include "engine/core/MemorySettingsStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace gyrix {
 
-Engine* Engine::current_ = nullptr;
+namespace {
+// The engines alive on this thread, oldest first. Per thread, so that engines
+// on different threads never see each other.
+thread_local std::vector<Engine*> threadEngines;
+} // namespace
 
 Engine::Engine(Options options)
     : headless_(options.headless), random_(options.seed),
@@ -16,7 +21,7 @@ Engine::Engine(Options options)
     auto fake = std::make_unique<FakeClock>();
     fakeClock_ = fake.get();
     clock_ = std::move(fake);
-    current_ = this;
+    threadEngines.push_back(this);
 }
 
 Engine::~Engine() {
@@ -30,11 +35,20 @@ Engine::~Engine() {
     for (auto& list : hooks_)
         list.clear();
     services_.clear();
-    if (current_ == this) current_ = nullptr;
+    std::erase(threadEngines, this);
 }
 
 Engine* Engine::current() {
-    return current_;
+    return threadEngines.empty() ? nullptr : threadEngines.back();
+}
+
+Engine& Engine::running() {
+    Engine* engine = current();
+    if (!engine) {
+        Log::get().error("a per-run service was used on a thread where no engine exists");
+        std::abort();
+    }
+    return *engine;
 }
 
 void Engine::useSystemClock() {
@@ -342,9 +356,9 @@ bool Engine::callOperation(std::string_view typeName, std::string_view operation
         if (error) *error = std::move(why);
         return false;
     };
-    const auto* op = ComponentRegistry::get().operation(typeName, operation);
+    const auto* op = ComponentRegistry::of(*this).operation(typeName, operation);
     if (!op) {
-        if (!ComponentRegistry::get().hasType(typeName))
+        if (!ComponentRegistry::of(*this).hasType(typeName))
             return fail("unknown component type '" + std::string(typeName) + "'");
         return fail("'" + std::string(typeName) + "' has no operation '" + std::string(operation) +
                     "'");

@@ -24,8 +24,10 @@ namespace gyrix {
 enum class FrameStage { Input, Physics, Navigation, ServiceEvents, Count };
 
 // The engine: objects and their components, scenes, time, routines, the
-// settings store and the platform services. One per process at a time,
-// reached through Engine::current() by code that has no object at hand.
+// settings store and the platform services. Everything that belongs to a
+// run lives here (service<T>()), so engines can run side by side, one per
+// thread; code that has no object at hand reaches the engine of its thread
+// through Engine::current().
 class Engine {
 public:
     struct Options {
@@ -38,7 +40,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine of the calling thread: the newest one made on it that still
+    // exists; null when there is none.
     static Engine* current();
+    // The same, for code that cannot run without one: its absence is a wiring
+    // fault and ends the process with a message.
+    static Engine& running();
 
     Time& time() { return time_; }
     Clock& clock() { return *clock_; }
@@ -179,7 +186,6 @@ private:
     void finishRoutine(RoutineEntry& r);
     template <class F> void forEachRunning(F&& f);
 
-    static Engine* current_;
     bool headless_;
     Time time_;
     std::unique_ptr<Clock> clock_;

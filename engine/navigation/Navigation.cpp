@@ -619,7 +619,7 @@ void NavigationSystem::update() {
 // ---- public functions ----
 
 void installNavigation(Engine& engine) {
-    auto& reg = ComponentRegistry::get();
+    auto& reg = ComponentRegistry::of(engine);
     reg.add<NavMeshSurface>();
     reg.add<NavMeshAgent>();
     NavigationSystem::install(engine);

@@ -8,7 +8,7 @@
 namespace gyrix {
 
 void installPhysics(Engine& engine) {
-    auto& reg = ComponentRegistry::get();
+    auto& reg = ComponentRegistry::of(engine);
     reg.add<BoxCollider>();
     reg.add<SphereCollider>();
     reg.add<CylinderCollider>();

@@ -130,7 +130,8 @@ struct Loader {
             return;
         }
         std::string type = desc["type"].get<std::string>();
-        auto made = ComponentRegistry::get().make(type);
+        const ComponentRegistry& registry = ComponentRegistry::of(go.engine());
+        auto made = registry.make(type);
         if (!made) {
             context.errors.push_back(where + ": unknown component type '" + type + "'");
             return;
@@ -141,8 +142,7 @@ struct Loader {
         FieldReader& reader = *readers.back();
         context.recordNames = !at.inTemplate;
         Component& c = go.addComponent(std::move(made));
-        if (const FieldTableBase* table = ComponentRegistry::get().fields(type))
-            table->load(c, reader);
+        if (const FieldTableBase* table = registry.fields(type)) table->load(c, reader);
         // "enabled": false leaves a component switched off until code enables it.
         if (auto e = desc.find("enabled"); e != desc.end()) {
             if (e->is_boolean())

@@ -43,8 +43,8 @@ void installEngineSystems(Engine& engine, ControlScript& script) {
     installTouchInput(engine);
     installTouchCommands(engine, script);
     installAudio(engine);
-    installTween();
-    registerRenderComponents();
+    installTween(engine);
+    registerRenderComponents(engine);
 }
 
 } // namespace gyrix

@@ -58,7 +58,7 @@ const FieldTableBase& Button::fields() {
                 auto name = splitOperation(b.operation);
                 if (!name)
                     f.fail("operation", "'" + b.operation + "' is not Type.Operation");
-                else if (!ComponentRegistry::get().operation(name->type, name->operation))
+                else if (!ComponentRegistry::of(b.engine()).operation(name->type, name->operation))
                     f.fail("operation", "'" + b.operation + "' is not a bound operation");
             });
     return table;

@@ -119,7 +119,7 @@ void sendToComponents(GameObject& object, const std::function<void(Component&)>&
 }
 
 void installTouchInput(Engine& engine) {
-    auto& registry = ComponentRegistry::get();
+    auto& registry = ComponentRegistry::of(engine);
     registry.add<Camera>();
     registry.add<RectTransform>();
     registry.add<Text>();

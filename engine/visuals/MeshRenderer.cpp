@@ -17,10 +17,11 @@ constexpr std::array<std::string_view, 5> meshNames{"box", "cylinder", "sphere",
 
 } // namespace
 
-void registerRenderComponents() {
-    ComponentRegistry::get().add<MeshRenderer>();
-    ComponentRegistry::get().add<MaterialLibrary>();
-    ComponentRegistry::get().add<ParticleEffect>();
+void registerRenderComponents(Engine& engine) {
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
+    registry.add<MeshRenderer>();
+    registry.add<MaterialLibrary>();
+    registry.add<ParticleEffect>();
 }
 
 bool MeshRenderer::isMeshName(std::string_view name) {

@@ -35,8 +35,8 @@ public:
 
 // Registers the types the window front-end draws (MeshRenderer, MaterialLibrary,
 // ParticleEffect).
-// Call once, before scenes are loaded; headless runs need it too, since the
+// Call once per engine, before scenes are loaded; headless runs need it too, since the
 // same scene descriptions name them.
-void registerRenderComponents();
+void registerRenderComponents(Engine& engine);
 
 } // namespace gyrix

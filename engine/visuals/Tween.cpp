@@ -9,8 +9,8 @@
 
 namespace gyrix {
 
-void installTween() {
-    ComponentRegistry::get().add<Tween>();
+void installTween(Engine& engine) {
+    ComponentRegistry::of(engine).add<Tween>();
 }
 
 void Tween::Update() {

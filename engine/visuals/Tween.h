@@ -29,7 +29,7 @@ private:
     double elapsed_ = 0; // game seconds the tween has run
 };
 
-// Registers the Tween type for scene descriptions.
-void installTween();
+// Registers the Tween type for the engine's scene descriptions.
+void installTween(Engine& engine);
 
 } // namespace gyrix

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/AudioClips.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,7 @@ TEST(AudioClip, RejectsWhatCannotSoundNamingTheClip) {
 
 // The names scene descriptions use.
 TEST(AudioClips, HoldsTheGamesSoundsByName) {
+    Engine engine;
     for (const char* name :
          {"hit1", "hit2", "hit3", "merge", "spawn", "unlock", "battleStart", "win", "lose",
           "collect", "button", "whoosh", "appear", "barCollision", "music"}) {
@@ -117,9 +119,13 @@ TEST(AudioClips, HoldsTheGamesSoundsByName) {
     EXPECT_EQ(AudioClips::get("music"), AudioClips::get("music")); // one shared clip
 }
 
-TEST(AudioClips, AddedClipIsFoundAndReplacesItsName) {
+TEST(AudioClips, AddedClipIsFoundAndReplacesItsNameInItsEngineOnly) {
+    Engine engine;
     AudioClips::add(AudioClip("testBeep", 1000, {0.25f}));
     AudioClips::add(AudioClip("testBeep", 1000, {0.5f, 0.5f}));
     ASSERT_NE(AudioClips::get("testBeep"), nullptr);
     EXPECT_DOUBLE_EQ(AudioClips::get("testBeep")->length(), 0.002);
+    Engine other; // now the thread's engine
+    EXPECT_EQ(AudioClips::get("testBeep"), nullptr);
+    EXPECT_NE(AudioClips::get("music"), nullptr);
 }

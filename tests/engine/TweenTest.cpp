@@ -100,7 +100,7 @@ TEST_F(TweenFixture, DisabledTweenHoldsItsPlaceAndResumes) {
 TEST(TweenScene, ReadsItsFieldsAndRejectsBadOnes) {
     Engine engine;
     LogCapture log;
-    installTween();
+    installTween(engine);
     auto load = [&](const std::string& fields) {
         nlohmann::json j = nlohmann::json::parse(
             R"({"objects": [{"name": "P", "components": [{"type": "Tween", )" + fields + "}]}]}");

@@ -24,15 +24,14 @@ public:
 };
 
 struct HeldConsentFlow : ::testing::Test {
-    UseConsent<HeldConsent> consent;
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent;
     LogCapture log;
     Quorvex& hub = run.loadSplash();
     HeldConsentFlow() {
         StartedRemoteConfig::dependencyChecks = 0;
         RemoteConfigSdk::use(std::make_unique<StartedRemoteConfig>());
     }
-    ~HeldConsentFlow() override { RemoteConfigSdk::use(nullptr); }
 };
 
 } // namespace

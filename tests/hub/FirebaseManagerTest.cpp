@@ -304,8 +304,8 @@ public:
 } // namespace
 
 TEST(RemoteConfiguration, AnswersAreHandledOnTheMainThreadAfterTheCall) {
-    RemoteConfigSdk::use(std::make_unique<AnswersAtOnce>());
     FirebaseTestRun run;
+    RemoteConfigSdk::use(std::make_unique<AnswersAtOnce>());
     Quorvex& hub = run.loadSplash();
     run.frames(1);
     run.firebase().InitializeFirebase();
@@ -313,5 +313,4 @@ TEST(RemoteConfiguration, AnswersAreHandledOnTheMainThreadAfterTheCall) {
     run.frames(10);
     EXPECT_TRUE(run.firebase().isFirebaseOkToUse());
     EXPECT_EQ(hub.adTimerInter, 9); // errors in defaults and activation: applied all the same
-    RemoteConfigSdk::use(nullptr);
 }

@@ -28,8 +28,8 @@ void PrintTo(const PauseCase& c, std::ostream* os) {
 
 class OpenAdPause : public ::testing::TestWithParam<PauseCase> {
 protected:
-    UseConsent<HeldConsent> consent; // nothing moves past the splash scene
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent; // nothing moves past the splash scene
     LogCapture log;
     Quorvex& hub = run.loadSplash();
 };
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenAdPauseLog, SaysWhatEachStepDid) {
-    UseConsent<HeldConsent> consent;
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent;
     LogCapture log;
     Quorvex& hub = run.loadSplash();
     run.frames(1);

@@ -14,8 +14,8 @@ namespace {
 // The hub with consent held back, so nothing moves past the splash scene
 // unless a test says so.
 struct Lifecycle : ::testing::Test {
-    UseConsent<HeldConsent> consent;
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent;
     LogCapture log;
     Quorvex& hub = run.loadSplash();
 };
@@ -23,12 +23,12 @@ struct Lifecycle : ::testing::Test {
 } // namespace
 
 TEST(QuorvexSessions, CountOneThenTwoAcrossRunsSharingTheStore) {
-    UseConsent<HeldConsent> consent;
     test::TempDir dir("hub-sessions");
     auto file = dir / "settings.db";
     for (int expected : {1, 2}) {
         LogCapture log;
         QuorvexTestRun run(SqliteSettingsStore::open(file));
+        UseConsent<HeldConsent> consent;
         Quorvex& hub = run.loadSplash();
         run.frames(1);
         EXPECT_EQ(hub.SDKsessionNumber, expected);
@@ -41,8 +41,8 @@ TEST(QuorvexSessions, CountOneThenTwoAcrossRunsSharingTheStore) {
 
 // A stored count at the top of the integer range stays there.
 TEST(QuorvexSessions, ACountAtTheTopOfTheRangeStaysThere) {
-    UseConsent<HeldConsent> consent;
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent;
     run.engine.store().setInt("SDKsessionNumber", INT_MAX);
     Quorvex& hub = run.loadSplash();
     run.frames(1);
@@ -142,14 +142,13 @@ TEST_F(Lifecycle, AdInitialisationRunsOncePerRun) {
     EXPECT_EQ(log.count("Quorvex: App Update is Disabled."), 1u);
     EXPECT_TRUE(hub.isSDKInitialized());
     EXPECT_TRUE(hub.SDKInitCallSent);
-    QualityControlBridge::use(nullptr);
 }
 
 TEST(QuorvexInit, TheInitCallbackRunsOnlyOnTheBannerPath) {
-    UseConsent<HeldConsent> consent;
     for (bool bannerOnInit : {false, true}) {
         LogCapture log;
         QuorvexTestRun run;
+        UseConsent<HeldConsent> consent;
         Quorvex& hub = run.loadSplash();
         run.frames(1);
         int calls = 0;

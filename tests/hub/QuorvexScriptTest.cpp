@@ -15,10 +15,10 @@ namespace {
 // The app's wiring as the executable does it: a control script and a
 // configuration file holding the service keys.
 struct Scripted : ::testing::Test {
-    UseConsent<HeldConsent> consent;
     test::TempDir tempDir{"hub-script"};
     std::filesystem::path dir = tempDir.path();
     Engine engine;
+    UseConsent<HeldConsent> consent;
     std::ostringstream out;
     ControlScript script{engine, out};
     LogCapture log;
@@ -27,7 +27,6 @@ struct Scripted : ::testing::Test {
         engine.setStore(std::make_unique<MemorySettingsStore>());
         installTouchInput(engine);
     }
-    ~Scripted() override { ServiceSettings::get().clear(); }
     bool install(const std::string& config, std::string* error) {
         std::ofstream(dir / "config.json") << config;
         bool ok =

@@ -33,7 +33,8 @@ public:
     bool canRequestAds() const override { return adsAllowed; }
 };
 
-// Puts a consent SDK in place for one test and the stand-in back afterwards.
+// Puts a consent SDK in place for the newest engine of the thread (so it is
+// made after the engine), for the life of that engine.
 template <class Sdk> struct UseConsent {
     Sdk* sdk;
     UseConsent() {
@@ -41,7 +42,6 @@ template <class Sdk> struct UseConsent {
         sdk = owned.get();
         ConsentSdk::use(std::move(owned));
     }
-    ~UseConsent() { ConsentSdk::use(nullptr); }
 };
 
 // One run of the app up to the splash scene: an engine with the hub

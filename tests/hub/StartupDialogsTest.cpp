@@ -10,8 +10,8 @@ using namespace gyrix::testing;
 namespace {
 
 struct Connectivity : ::testing::Test {
-    UseConsent<HeldConsent> consent; // start-up stays put in the splash scene
     QuorvexTestRun run;
+    UseConsent<HeldConsent> consent; // start-up stays put in the splash scene
     LogCapture log;
     Quorvex& hub = run.loadSplash();
     GameObject& dialog = *hub.NoInternetDialog;
@@ -81,8 +81,6 @@ namespace {
 
 struct Layouts : ::testing::Test {
     Engine engine;
-    Layouts() { DeviceProfile::get().reset(); }
-    ~Layouts() override { DeviceProfile::get().reset(); }
 
     struct Built {
         GameObject* root;

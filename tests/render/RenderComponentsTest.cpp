@@ -21,7 +21,7 @@ struct RenderData : ::testing::Test {
     nlohmann::json description;
     bool loaded = false;
     RenderData() {
-        registerRenderComponents();
+        registerRenderComponents(engine);
         engine.scenes().registerScene("look", [this](SceneBuilder& b) {
             loaded = buildSceneFromJson(b, description, "look.json");
         });

@@ -15,10 +15,9 @@ using nlohmann::json;
 namespace {
 
 struct Profile : ::testing::Test {
-    DeviceProfile& profile = DeviceProfile::get();
+    Engine engine; // headless: the profile decides, so runs do not depend on the machine
+    DeviceProfile& profile = DeviceProfile::of(engine);
     std::string error;
-    Profile() { profile.reset(); }
-    ~Profile() override { profile.reset(); }
 };
 
 } // namespace
@@ -129,8 +128,6 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
 }
 
 TEST_F(Profile, ReachabilityReachesTheEngine) {
-    Engine engine; // headless: the profile decides, so runs do not depend on the machine
-    profile.applyTo(engine);
     EXPECT_TRUE(engine.app().isReachable());
     ASSERT_TRUE(profile.set("reachable=false", &error));
     EXPECT_FALSE(engine.app().isReachable());

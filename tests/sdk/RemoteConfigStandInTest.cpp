@@ -50,8 +50,6 @@ TEST(RemoteValueText, ReadsAsTheServiceDoes) {
 
 TEST(RemoteConfigStandIn, AnswersOnlyInALaterServicePass) {
     Engine engine;
-    ServiceQueue::get().install(engine);
-    DeviceProfile::get().reset();
     RemoteConfigStandIn sdk(engine);
     std::optional<DependencyStatus> status;
     sdk.checkAndFixDependencies([&](DependencyStatus s) { status = s; });
@@ -63,8 +61,6 @@ TEST(RemoteConfigStandIn, AnswersOnlyInALaterServicePass) {
 
 TEST(RemoteConfigStandIn, AnUnknownDependencyStatusInTheProfileIsReported) {
     Engine engine;
-    ServiceQueue::get().install(engine);
-    DeviceProfile::get().reset();
     std::string error;
     ASSERT_TRUE(DeviceProfile::get().set("remoteConfig.dependencies=Maybe", &error)) << error;
     LogCapture log;
@@ -75,7 +71,6 @@ TEST(RemoteConfigStandIn, AnUnknownDependencyStatusInTheProfileIsReported) {
         engine.frame(1.0f / 60.0f);
     EXPECT_EQ(status, DependencyStatus::UnavailableOther);
     EXPECT_TRUE(log.contains("remoteConfig.dependencies 'Maybe'"));
-    DeviceProfile::get().reset();
 }
 
 TEST(AnalyticsStandIn, AnUnwritableRecordIsReportedOnceAndEventsAreStillKept) {
@@ -112,8 +107,6 @@ TEST(RemoteConfigStandIn, CacheAgeHoldsForEveryFetchTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        ServiceQueue::get().install(engine);
-        DeviceProfile::get().reset();
         test::TempDir dir("remote-cache");
         engine.app().dataDir = dir.path();
         int64_t now = engine.clock().utcNow().time_since_epoch().count();

@@ -13,9 +13,8 @@ namespace {
 
 struct Queue : ::testing::Test {
     Engine engine;
-    ServiceQueue& queue = ServiceQueue::get();
+    ServiceQueue& queue = ServiceQueue::of(engine);
     std::vector<std::string> seen;
-    Queue() { queue.install(engine); }
     void frame(float seconds = 0.1f) { engine.frame(seconds); }
 };
 
@@ -61,19 +60,17 @@ TEST_F(Queue, PostsFromAnotherThreadArriveOnTheMainThread) {
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
-TEST_F(Queue, ANewEngineStartsEmptyAndTheOldHookFallsSilent) {
-    queue.post(0, [&] { seen.push_back("old run"); });
+TEST_F(Queue, EachEngineDeliversOnlyWhatWasPostedToIt) {
+    queue.post(0, [&] { seen.push_back("first engine"); });
     {
-        Engine next;
-        queue.install(next);
-        queue.post(0, [&] { seen.push_back("new run"); });
-        next.frame(0.1f);
-        EXPECT_EQ(seen, (std::vector<std::string>{"new run"}));
-        queue.post(0, [&] { seen.push_back("never"); });
+        Engine other;
+        ServiceQueue::get().post(0, [&] { seen.push_back("other engine"); }); // the newest engine's
+        other.frame(0.1f);
+        EXPECT_EQ(seen, (std::vector<std::string>{"other engine"}));
+        ServiceQueue::of(other).post(0, [&] { seen.push_back("never"); });
     }
-    queue.install(engine);
     frame();
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"other engine", "first engine"}));
 }
 
 TEST_F(Queue, ClearDropsWhatIsPending) {
