@@ -12,8 +12,9 @@ namespace gyrix {
 class Image final : public Component {
     GYRIX_COMPONENT(Image)
 public:
-    std::string picture;   // picture id; empty: a plain rectangle of the colour
-    glm::vec4 color{1.0f}; // RGBA tint, each 0..1
+    // Scene fields (see fields()).
+    std::string picture;
+    glm::vec4 color{1.0f};
 
     float fillAmount() const { return fillAmount_; } // 0..1
     void setFillAmount(float amount);                // clamped to 0..1; not a number: 0

@@ -34,10 +34,11 @@ struct ScreenRect {
 class RectTransform final : public Component {
     GYRIX_COMPONENT(RectTransform)
 public:
-    glm::vec2 anchorMin{0.5f};   // fraction of the parent rectangle, each 0..1
-    glm::vec2 anchorMax{0.5f};   // fraction of the parent rectangle, each anchorMin..1
-    glm::vec2 pivot{0.5f};       // fraction of this rectangle placed at the anchored position
-    glm::vec2 sizeDelta{100.0f}; // pixels added to the anchors' span (the size when they meet)
+    // Scene fields: meanings, units and limits in fields().
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 sizeDelta{100.0f};
 
     glm::vec2 anchoredPosition() const;
     void setAnchoredPosition(const glm::vec2& pixels);

@@ -12,14 +12,15 @@ namespace gyrix {
 class ParticleEffect final : public Component {
     GYRIX_COMPONENT(ParticleEffect)
 public:
-    glm::vec4 color{1.0f, 0.85f, 0.3f, 1.0f};   // RGBA of a speck as it starts, each 0..1
-    glm::vec4 endColor{1.0f, 0.3f, 0.1f, 0.0f}; // RGBA it fades to by the end of its life
-    int count = 24;                             // specks, 1..500
-    float speed = 3.0f;    // metres per second at the start, >= 0 (each speck 50..100 % of it)
-    float lifetime = 0.6f; // seconds of game time, > 0
-    float size = 0.15f;    // metres across at the start, > 0; a speck shrinks to half
-    float gravity = 6.0f;  // metres per second squared, downwards (negative: floats up)
-    bool flat = false;     // thrown out around the vertical only (a ring), not every way
+    // Scene fields: meanings, units and limits in fields().
+    glm::vec4 color{1.0f, 0.85f, 0.3f, 1.0f};
+    glm::vec4 endColor{1.0f, 0.3f, 0.1f, 0.0f};
+    int count = 24;
+    float speed = 3.0f;
+    float lifetime = 0.6f;
+    float size = 0.15f;
+    float gravity = 6.0f;
+    bool flat = false;
 
     // Game seconds when it was last shown; the burst plays from there.
     double startTime() const { return startTime_; }

@@ -17,10 +17,11 @@ public:
         InOutSine, // slows down towards both ends
     };
 
-    glm::vec3 from{0.0f};     // local position at the start of each cycle
-    glm::vec3 to{0.0f};       // local position half a period later
-    float period = 1.0f;      // game seconds for from -> to -> from, > 0
-    Ease ease = Ease::Linear; // shape of each leg
+    // Scene fields: meanings, units and limits in fields().
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    float period = 1.0f;
+    Ease ease = Ease::Linear;
 
     void Update() override;
     static const FieldTableBase& fields();
