@@ -19,6 +19,13 @@ struct InstanceExpander::Layer {
 
 namespace {
 
+// Whether an object description says "template": true; any other value is
+// not a template (the loader reports a value that is not true or false).
+bool isTemplate(const nlohmann::json& object) {
+    auto it = object.find("template");
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
 // Entries of `list` whose `key` member is `value`.
 std::vector<size_t> entriesNamed(const nlohmann::json& list, const char* key,
                                  const std::string& value) {
@@ -63,7 +70,7 @@ InstanceExpander::InstanceExpander(const nlohmann::json& objects) : objects_(obj
     while (!open.empty()) {
         Open at = std::move(open.back());
         open.pop_back();
-        if (at.object->value("template", false)) at.templates.push_back(at.path);
+        if (isTemplate(*at.object)) at.templates.push_back(at.path);
         if (auto ref = at.object->find("instance"); ref != at.object->end() && ref->is_string())
             for (const std::string& t : at.templates)
                 uses_[t].push_back(ref->get<std::string>());
@@ -163,7 +170,7 @@ void InstanceExpander::expandInto(Result& result, const nlohmann::json& object,
         result.errors.push_back(where + ": no template '" + basePath + "'");
         return;
     }
-    if (!base->value("template", false)) {
+    if (!isTemplate(*base)) {
         result.errors.push_back(where + ": '" + basePath +
                                 "' is not a template (\"template\": true)");
         return;

@@ -49,6 +49,15 @@ struct Loader {
         return true;
     }
 
+    // A true/false member: `fallback` when absent, or (reported) not a boolean.
+    bool flag(const nlohmann::json& o, const char* key, bool fallback, const std::string& where) {
+        auto it = o.find(key);
+        if (it == o.end()) return fallback;
+        if (it->is_boolean()) return it->get<bool>();
+        context.errors.push_back(where + ": '" + key + "' must be true or false");
+        return fallback;
+    }
+
     void object(const nlohmann::json& written, const Placement& at) {
         if (!written.is_object() || !written.contains("name") || !written["name"].is_string()) {
             context.errors.push_back("under '" + at.parentPath + "': an object needs a \"name\"");
@@ -80,7 +89,7 @@ struct Loader {
         for (auto& [key, value] : o.items())
             if (!kObjectKeys.contains(key))
                 context.errors.push_back(where + ": unknown member '" + key + "'");
-        bool isTemplate = at.inTemplate || o.value("template", false);
+        bool isTemplate = at.inTemplate || flag(o, "template", false, where);
         inner.inTemplate = isTemplate;
         GameObject& go = (isTemplate && !at.inTemplate) ? builder.createTemplate(name, at.parent)
                                                         : builder.create(name, at.parent);
@@ -99,7 +108,7 @@ struct Loader {
         go.transform().localPosition = position;
         go.transform().localRotation = glm::quat(glm::radians(rotation));
         go.transform().localScale = scale;
-        if (o.value("dontDestroyOnLoad", false)) {
+        if (flag(o, "dontDestroyOnLoad", false, where)) {
             if (at.parent)
                 context.errors.push_back(where + ": only a root object can survive scene changes");
             else
@@ -120,7 +129,7 @@ struct Loader {
                     object(child, inner);
         }
         // Inactive last, so children are created under an object that is not yet hidden.
-        if (o.contains("active") && !o.value("active", true)) go.setActive(false);
+        if (!flag(o, "active", true, where)) go.setActive(false);
     }
 
     void component(GameObject& go, const nlohmann::json& desc, const std::string& where,

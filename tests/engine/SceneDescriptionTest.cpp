@@ -95,6 +95,12 @@ TEST_F(Description, RejectsWhatItCannotUseNamingFileObjectAndField) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          "unknown component type 'Nope'"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown member 'colour'"},
+        {R"({"objects": [{"name": "A", "template": 5}]})",
+         "object 'A': 'template' must be true or false"},
+        {R"({"objects": [{"name": "A", "active": "no"}]})",
+         "object 'A': 'active' must be true or false"},
+        {R"({"objects": [{"name": "A", "dontDestroyOnLoad": null}]})",
+         "object 'A': 'dontDestroyOnLoad' must be true or false"},
     };
     for (auto& c : cases) {
         log.clear();
