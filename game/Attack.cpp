@@ -6,11 +6,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Image.h"
+#include "engine/visuals/CameraShake.h"
+#include "engine/visuals/MeshRenderer.h"
 #include "game/AttackManager.h"
 #include "game/Coins.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
 
+#include <algorithm>
 #include <array>
 
 namespace gyrix {
@@ -103,6 +106,7 @@ void Attack::OnCollisionEnter(const Collision& collision) {
     own.health -= other->damage;
     if (healtAmount && own.maxHealth > 0)
         healtAmount->setFillAmount(float(own.health) / own.maxHealth);
+    showHit(own, *other);
     if (own.health >= 1) {
         if (rb) rb->AddForce(normal * float(push), ForceMode::Force);
         Invoke("AttackAgain", kRetargetDelay);
@@ -110,6 +114,20 @@ void Attack::OnCollisionEnter(const Collision& collision) {
     }
     if (rb) rb->AddForce(normal * kDeathPush + glm::vec3(0.0f, kDeathLift, 0.0f), ForceMode::Force);
     Check();
+}
+
+void Attack::showHit(const GyrixData& own, const GyrixData& hitter) {
+    // The drawn spin slows with health, never below 30 %, so a fighter near
+    // its end still turns; every hit wobbles it and a heavy blow shakes the view.
+    if (auto* look = gameObject().getComponent<MeshRenderer>()) {
+        float left =
+            own.maxHealth > 0 ? std::clamp(float(own.health) / own.maxHealth, 0.0f, 1.0f) : 0.0f;
+        look->vigour = 0.3f + 0.7f * left;
+        look->knock();
+    }
+    float blow = own.maxHealth > 0 ? float(hitter.damage) / float(own.maxHealth) : 1.0f;
+    if (blow >= kHeavyBlow || own.health < 1)
+        engine().service<CameraShake>().kick(std::min(1.0f, blow));
 }
 
 void Attack::PlayHitSoundAndParticle(const Collision& collision) {

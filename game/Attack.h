@@ -25,6 +25,7 @@ public:
     Ref<GameObject> score; // the pop-up of this unit's last scoring hit
 
     static constexpr float kRetargetDelay = 0.2f; // game seconds after a survived hit
+    static constexpr float kHeavyBlow = 0.25f;    // share of full health that shakes the view
     static constexpr float kCheckDelay = 0.3f;    // game seconds from a death to the outcome check
     static constexpr float kRemoveDelay = 2.0f;   // game seconds from a death to the removal
     static constexpr float kEffectSeconds = 1.0f; // life of a hit effect and a score pop-up
@@ -40,6 +41,7 @@ public:
     void Check();
     void CheckForLevelComplete();
     void PlayHitSoundAndParticle(const Collision& collision);
+    void showHit(const GyrixData& own, const GyrixData& hitter);
     void UpgradeScore(const Collision& collision);
 
     void Awake() override;

@@ -75,6 +75,21 @@ void main() {
     float clipD = vLocal.x - vExtra.y;
     float clipEdge = fwidth(clipD);
 
+    if (kind == 4) {
+        // Outlined text in one pass: the glyph over its own edge, grown by
+        // the widest of eight neighbouring taps, in the outline's colour.
+        vec2 texel = 1.0 / vec2(textureSize(uAtlas, 0));
+        float glyph = textureLod(uAtlas, vExtra.zw, 0.0).r;
+        float grown = glyph;
+        for (int i = 0; i < 8; ++i) {
+            float a = float(i) * 0.7853982;
+            grown = max(grown, textureLod(uAtlas, vExtra.zw + vec2(cos(a), sin(a)) * 1.7 * texel, 0.0).r);
+        }
+        float cover = max(glyph * vColor.a, grown * vShape.a);
+        fragColor = vec4(mix(vShape.rgb, vColor.rgb, glyph), cover);
+        if (fragColor.a <= 0.0) discard;
+        return;
+    }
     float alpha;
     if (kind == 1)
         alpha = textureLod(uAtlas, vExtra.zw, 0.0).r;
@@ -228,11 +243,14 @@ void Canvas::triangle(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction,
 }
 
 void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, float align,
-                  const glm::vec4& color) {
-    if (!layout.atlas || color.a <= 0) return;
+                  const glm::vec4& color, const glm::vec4& outline) {
+    if (!layout.atlas || (color.a <= 0 && outline.a <= 0)) return;
     // Shapes sample no texture, so only glyphs of another atlas end a batch.
     useTexture(textureOf(*layout.atlas));
     const FontAtlas& atlas = *layout.atlas;
+    // An outline needs the quad grown by its width, within the atlas's padding.
+    const float grow = outline.a > 0 ? 2.0f : 0.0f;
+    const float kind = outline.a > 0 ? float(OutlinedGlyph) : float(Glyph);
     for (size_t l = 0; l < layout.lines.size(); ++l) {
         const TextLayout::Line& line = layout.lines[l];
         glm::vec2 origin(topLeft.x + (width - line.width) * align,
@@ -241,17 +259,20 @@ void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, floa
         origin = glm::round(origin);
         for (size_t g = line.first; g < line.first + line.count; ++g) {
             const TextLayout::PlacedGlyph& p = layout.glyphs[g];
-            glm::vec2 min = origin + p.min, max = origin + p.max;
+            glm::vec2 size = glm::max(p.max - p.min, glm::vec2(1e-3f));
+            glm::vec2 uvPerPixel = glm::vec2(p.uvMax.x - p.uvMin.x, p.uvMin.y - p.uvMax.y) / size;
+            glm::vec2 min = origin + p.min - grow, max = origin + p.max + grow;
+            glm::vec2 uvMin = p.uvMin + glm::vec2(-grow, grow) * uvPerPixel;
+            glm::vec2 uvMax = p.uvMax + glm::vec2(grow, -grow) * uvPerPixel;
             const glm::vec2 at[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
-            const glm::vec2 uv[4] = {
-                {p.uvMin.x, p.uvMax.y}, p.uvMax, {p.uvMax.x, p.uvMin.y}, p.uvMin};
+            const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}, uvMin};
             Vertex corners[4];
             for (int i = 0; i < 4; ++i)
                 corners[i] = {glm::vec3(model_ * glm::vec4(at[i], 0, 1)),
                               glm::vec2(0),
                               color,
-                              glm::vec4(0),
-                              {float(Glyph), noClip, uv[i].x, uv[i].y}};
+                              outline,
+                              {kind, noClip, uv[i].x, uv[i].y}};
             for (int i : {0, 1, 2, 0, 2, 3})
                 vertices_.push_back(corners[i]);
         }

@@ -51,9 +51,10 @@ public:
     void triangle(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction,
                   const glm::vec4& color);
     // Laid-out text with the top of its first line at `topLeft`, each line
-    // placed across `width` by `align` (0 left, 0.5 centred, 1 right).
+    // placed across `width` by `align` (0 left, 0.5 centred, 1 right); with
+    // an `outline` colour, ringed by a 2-pixel edge of it in the same pass.
     void text(const TextLayout& layout, glm::vec2 topLeft, float width, float align,
-              const glm::vec4& color);
+              const glm::vec4& color, const glm::vec4& outline = glm::vec4(0.0f));
 
 private:
     struct Vertex {
@@ -63,7 +64,7 @@ private:
         glm::vec4 shape; // half width, half height, corner radius, border or softness
         glm::vec4 extra; // kind, clip x (local), atlas u, v
     };
-    enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3 };
+    enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3, OutlinedGlyph = 4 };
 
     Canvas() = default;
     void shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color,

@@ -77,7 +77,7 @@ std::unique_ptr<FontAtlas> Font::bake(int pixelSize) const {
         atlas->width = atlas->height = side;
         atlas->pixels.assign(size_t(side) * size_t(side), 0);
         stbtt_pack_context context;
-        if (!stbtt_PackBegin(&context, atlas->pixels.data(), side, side, 0, 1, nullptr)) continue;
+        if (!stbtt_PackBegin(&context, atlas->pixels.data(), side, side, 0, 3, nullptr)) continue;
         stbtt_pack_range range{};
         range.font_size = float(pixelSize);
         range.array_of_unicode_codepoints = wanted.data();

@@ -146,25 +146,38 @@ Mesh Mesh::sphere(int segments, int rings) {
 }
 
 Mesh Mesh::top(int segments) {
-    // From the tip up: metal point, cone body, rim band, striped crown, handle;
-    // heights on a unit scale, squat to 0.8 so the top sits low like a real one.
+    // From the tip up: metal point, cone body, rim band, striped crown and a
+    // knob; 0.9 tall, the tip at y = -0.45. The rim and the knob take the
+    // accent colour that tells the sides apart.
     std::vector<ProfilePoint> profile{{0.0f, -0.5f, metal},
-                                      {0.07f, -0.4f, metal},
-                                      {0.1f, -0.36f, plain},
-                                      {0.44f, -0.06f, plain},
-                                      {0.5f, -0.02f, rim, false, true},
+                                      {0.07f, -0.42f, metal},
+                                      {0.1f, -0.38f, plain},
+                                      {0.44f, -0.08f, plain},
+                                      {0.5f, -0.04f, rim, false, true},
                                       {0.5f, 0.06f, rim},
                                       {0.44f, 0.1f, plain, true},
                                       {0.2f, 0.22f, plain, true},
-                                      {0.09f, 0.25f, metal},
-                                      {0.07f, 0.28f, metal},
-                                      {0.07f, 0.46f, metal},
-                                      {0.05f, 0.5f, metal},
-                                      {0.0f, 0.5f, metal}};
+                                      {0.11f, 0.25f, rim, false, true},
+                                      {0.11f, 0.42f, rim, false, true},
+                                      {0.07f, 0.48f, rim, false, true},
+                                      {0.0f, 0.5f, rim}};
     for (ProfilePoint& p : profile)
-        p.y *= 0.8f;
+        p.y *= 0.9f;
     Mesh mesh;
     revolve(mesh, profile, segments);
+    return mesh;
+}
+
+Mesh Mesh::ring(float inner, int segments) {
+    Mesh mesh;
+    glm::vec3 n(0, 1, 0);
+    for (int s = 0; s < segments; ++s) {
+        float a0 = 2 * pi * float(s) / float(segments);
+        float a1 = 2 * pi * float(s + 1) / float(segments);
+        glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+        mesh.addQuad({d0 * 0.5f * inner, n}, {d0 * 0.5f, n}, {d1 * 0.5f, n},
+                     {d1 * 0.5f * inner, n});
+    }
     return mesh;
 }
 

@@ -36,10 +36,13 @@ struct Mesh {
     static Mesh plane();
     static Mesh cylinder(int segments = 40);
     static Mesh sphere(int segments = 32, int rings = 16);
-    // A spinning top, axis along y, 1 across and 0.8 tall: a metal tip at
-    // y = -0.4, a cone body widening to a rim of radius 0.5 and a striped
-    // crown with a short handle ending at y = 0.4. The stripes show it turning.
+    // A spinning top, axis along y, 1 across and 0.9 tall: a metal tip at
+    // y = -0.45, a cone body widening to a rim of radius 0.5 (accent
+    // coloured), a striped crown and a knob (accent coloured) ending at
+    // y = 0.45. The stripes show it turning.
     static Mesh top(int segments = 36);
+    // A flat ring facing +y at y = 0, outer radius 0.5, inner `inner` times that.
+    static Mesh ring(float inner, int segments = 36);
 };
 
 } // namespace gyrix

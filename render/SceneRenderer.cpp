@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/visuals/CameraShake.h"
 #include "engine/visuals/Material.h"
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/ParticleEffect.h"
@@ -18,59 +19,105 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace gyrix {
 
 namespace {
 
+// Meshes are drawn instanced: per vertex its shape, per instance its
+// placement and look, so every batch of one shape is one draw.
 const char* litVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aShade;
 layout(location = 3) in float aAccent;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in mat3 iNormal;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iAccent;
+layout(location = 13) in float iEmission;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vShade;
 out float vAccent;
+out vec4 vColor;
+out vec4 vAccentColor;
+out float vEmission;
+out vec4 vLight;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = iNormal * aNormal;
     vShade = aShade;
     vAccent = aAccent;
+    vColor = iColor;
+    vAccentColor = iAccent;
+    vEmission = iEmission;
+    vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// One sun and a sky that is brighter above than below, a plastic highlight
-// and a faint rim so shapes stand out against the ground.
+// One sun whose light the shadow map holds back, a sky that is brighter
+// above than below, a plastic highlight and a faint rim so shapes stand out
+// against the ground.
 const char* litFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vShade;
 in float vAccent;
-uniform vec4 uColor;
-uniform vec4 uAccent;
-uniform float uEmission;
+in vec4 vColor;
+in vec4 vAccentColor;
+in float vEmission;
+in vec4 vLight;
 uniform vec3 uToSun;
 uniform vec3 uEye;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float sunlight(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // The bias grows as the surface turns from the sun; four filtered taps
+    // give the shadow a soft edge.
+    float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = vec2((i & 1) == 0 ? -0.75 : 0.75, i < 2 ? -0.75 : 0.75) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
+    }
+    return lit * 0.25;
+}
 void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 base = mix(uColor.rgb, uAccent.rgb, vAccent * uAccent.a);
+    vec3 base = mix(vColor.rgb, vAccentColor.rgb, vAccent * vAccentColor.a);
     base = mix(base, vShade.rgb, vShade.a);
     vec3 toEye = normalize(uEye - vWorld);
-    float sun = max(dot(n, uToSun), 0.0);
+    float sun = max(dot(n, uToSun), 0.0) * sunlight(n);
     vec3 sky = mix(vec3(0.26, 0.25, 0.3), vec3(0.44, 0.48, 0.56), n.y * 0.5 + 0.5);
-    float highlight = pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 48.0) * 0.3;
+    float highlight = pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 48.0) * 0.3 * sun;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
     vec3 lit = base * (sky + sun * vec3(0.62, 0.6, 0.56)) + vec3(highlight + rim);
-    fragColor = vec4(mix(lit, base * 1.15, uEmission), uColor.a);
+    fragColor = vec4(mix(lit, base * 1.15, vEmission), vColor.a);
 }
+)";
+
+// The shadow map: depth as the sun sees the world.
+const char* depthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * iModel * vec4(aPosition, 1.0);
+}
+)";
+const char* depthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // A full-screen triangle shaded from the horizon's haze up to the sky's blue.
@@ -92,6 +139,10 @@ void main() {
 )";
 
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
+constexpr GLsizei shadowMapSize = 2048;
+constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
+// The renderer's own shape for the ring under a top, no scene shape.
+constexpr const char* baseRingMesh = "base ring";
 
 // The world point as the viewer's eye sees it: x right, y up, z away.
 glm::vec3 toView(const Camera& camera, const glm::vec3& world) {
@@ -129,10 +180,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     if (!r->lit_->valid()) return nullptr;
     r->sky_ = std::make_unique<ShaderProgram>("sky", skyVertex, skyFragment, error);
     if (!r->sky_->valid()) return nullptr;
+    r->depth_ = std::make_unique<ShaderProgram>("shadow", depthVertex, depthFragment, error);
+    if (!r->depth_->valid()) return nullptr;
     glGenVertexArrays(1, &r->skyVao_);
+    glGenBuffers(1, &r->instanceVbo_);
 
-    for (const char* name : {"box", "plane", "cylinder", "sphere", "top"}) {
-        Mesh mesh = *Mesh::builtIn(name);
+    for (const char* name : {"box", "plane", "cylinder", "sphere", "top", baseRingMesh}) {
+        Mesh mesh =
+            name == std::string_view(baseRingMesh) ? Mesh::ring(0.76f) : *Mesh::builtIn(name);
         GpuMesh& gpu = r->meshes_[name];
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
@@ -153,8 +208,34 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         attribute(1, 3, offsetof(MeshVertex, normal));
         attribute(2, 4, offsetof(MeshVertex, shade));
         attribute(3, 1, offsetof(MeshVertex, accent));
+        for (GLuint i = 4; i <= 13; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
         glBindVertexArray(0);
         gpu.indexCount = GLsizei(mesh.indices.size());
+    }
+
+    glGenTextures(1, &r->shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &r->shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the driver cannot render the shadow map";
+        return nullptr;
     }
     return r;
 }
@@ -166,17 +247,29 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
 }
 
 void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
     drawSky();
     Camera* camera = Camera::main(engine);
     if (!camera) return;
-    viewProjection_ = camera->projectionMatrix() * camera->viewMatrix();
+    glm::vec2 shake = engine.service<CameraShake>().offset();
+    const Transform& eye = camera->transform();
+    glm::mat4 shaken =
+        glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));
+    viewProjection_ = camera->projectionMatrix() * camera->viewMatrix() * shaken;
 
+    collectMeshes(engine, *camera);
+    uploadInstances();
+    glm::mat4 light = lightViewProjection(*camera);
+    drawShadowMap(light);
+    glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    drawMeshes(engine, *camera);
+    drawMeshes(*camera, light);
 
     // Flat things in the world blend over what is behind them and hide
     // nothing themselves.
@@ -184,11 +277,6 @@ void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     canvas.begin(viewProjection_, 0.02f);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-2.0f, -2.0f);
-    drawShadows(engine, canvas);
-    canvas.flush();
-    glDisable(GL_POLYGON_OFFSET_FILL);
     drawWorldImages(engine, canvas, *camera);
     drawParticles(engine, canvas, *camera);
     canvas.flush();
@@ -213,16 +301,18 @@ void SceneRenderer::drawSky() {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawMeshes(Engine& engine, const Camera& camera) {
+void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
+    instances_.clear();
+    opaque_.clear();
+    clear_.clear();
     struct Item {
-        const MeshRenderer* renderer;
         const GpuMesh* mesh;
-        glm::vec4 color;
-        float emission;
+        Instance instance;
         float depth; // along the view, for drawing see-through ones back to front
     };
     std::vector<Item> opaque, clear;
     std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
+    float clock = float(engine.time().time());
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
         auto mesh = meshes_.find(r->mesh);
@@ -245,77 +335,162 @@ void SceneRenderer::drawMeshes(Engine& engine, const Camera& camera) {
                                "' of '" + r->gameObject().name + "'; it is drawn in its colour");
             }
         }
+        glm::mat4 model = r->transform().localToWorld();
+        bool isTop = r->mesh == "top";
+        if (isTop) {
+            // The tip stays where it stands while the top leans and turns.
+            const glm::vec3 tip(0, -0.45f, 0); // see Mesh::top
+            glm::vec3 lean(std::cos(clock * 9.0f), 0, std::sin(clock * 9.0f));
+            float tilt = r->wobble * 0.25f;
+            model = model * glm::translate(glm::mat4(1.0f), tip) *
+                    glm::rotate(glm::mat4(1.0f), tilt, glm::cross(glm::vec3(0, 1, 0), lean)) *
+                    glm::translate(glm::mat4(1.0f), -tip) *
+                    glm::rotate(glm::mat4(1.0f), r->spinAngle(), glm::vec3(0, 1, 0));
+        }
         float depth = toView(camera, r->transform().position()).z;
-        (color.a < 0.999f ? clear : opaque).push_back({r, &mesh->second, color, emission, depth});
+        Item item{&mesh->second,
+                  {model, glm::inverseTranspose(glm::mat3(model)), color, r->accent, emission},
+                  depth};
+        (color.a < 0.999f ? clear : opaque).push_back(item);
+        if (isTop && r->accent.a > 0)
+            if (auto ring = groundRing(engine, *r))
+                (ring->color.a < 0.999f ? clear : opaque)
+                    .push_back({&meshes_.at(baseRingMesh), *ring, depth});
+    }
+    // Opaque copies of a shape go together, mirrored ones apart; see-through
+    // ones back to front, each alone.
+    auto mirrored = [](const Instance& i) { return glm::determinant(glm::mat3(i.model)) < 0; };
+    std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
+        return std::tuple(a.mesh, mirrored(a.instance)) < std::tuple(b.mesh, mirrored(b.instance));
+    });
+    for (const Item& item : opaque) {
+        bool m = mirrored(item.instance);
+        if (opaque_.empty() || opaque_.back().mesh != item.mesh || opaque_.back().mirrored != m)
+            opaque_.push_back({item.mesh, m, instances_.size(), 0});
+        instances_.push_back(item.instance);
+        ++opaque_.back().count;
     }
     std::stable_sort(clear.begin(), clear.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    for (const Item& item : clear) {
+        clear_.push_back({item.mesh, mirrored(item.instance), instances_.size(), 1});
+        instances_.push_back(item.instance);
+    }
+}
 
+std::optional<SceneRenderer::Instance> SceneRenderer::groundRing(Engine& engine,
+                                                                 const MeshRenderer& top) const {
+    // The side's ring lies on the first solid thing below the top that is not
+    // part of it, and fades as the top leaves the ground.
+    constexpr float fadeHeight = 1.5f;
+    const Transform& t = top.transform();
+    glm::vec3 scale = glm::abs(t.lossyScale());
+    const GameObject* root = &top.gameObject();
+    while (root->transform().parent())
+        root = &root->transform().parent()->gameObject();
+    for (const RaycastHit& hit :
+         Physics::raycastAll(engine, {t.position(), {0, -1, 0}}, fadeHeight + 1.0f, false)) {
+        const GameObject* hitRoot = hit.gameObject;
+        while (hitRoot->transform().parent())
+            hitRoot = &hitRoot->transform().parent()->gameObject();
+        if (hitRoot == root) continue;
+        float height = std::max(0.0f, hit.distance - 0.45f * scale.y);
+        if (height >= fadeHeight) return std::nullopt;
+        glm::mat4 model =
+            glm::scale(glm::translate(glm::mat4(1.0f), hit.point + glm::vec3(0, 0.012f, 0)),
+                       glm::vec3(1.2f * std::max(scale.x, scale.z)));
+        glm::vec4 color(glm::vec3(top.accent), 1.0f - height / fadeHeight);
+        return Instance{model, glm::mat3(1.0f), color, glm::vec4(0.0f), 0.6f};
+    }
+    return std::nullopt;
+}
+
+void SceneRenderer::uploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SceneRenderer::drawBatch(const Batch& batch) const {
+    glBindVertexArray(batch.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t base = batch.first * sizeof(Instance);
+    auto attribute = [base](GLuint index, GLint size, size_t offset) {
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        attribute(4 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+    for (GLuint c = 0; c < 3; ++c)
+        attribute(8 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+    attribute(11, 4, offsetof(Instance, color));
+    attribute(12, 4, offsetof(Instance, accent));
+    attribute(13, 1, offsetof(Instance, emission));
+    // Outward corners turn clockwise on screen through a left-handed camera;
+    // a mirroring placement turns them the other way.
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(batch.count));
+}
+
+glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
+    // The sun's square view covers the ground the camera looks at: centred
+    // where the camera's line of sight meets the plane of the shadow casters.
+    const Transform& eye = camera.transform();
+    glm::vec3 forward = eye.forward();
+    float ground = eye.position().y - 12.0f;
+    for (const Instance& i : instances_)
+        ground = std::min(ground, i.model[3].y);
+    glm::vec3 centre = eye.position() + forward * 14.0f;
+    if (forward.y < -1e-3f)
+        centre = eye.position() + forward * ((ground - eye.position().y) / forward.y);
+    centre.y = ground;
+    glm::mat4 view = glm::lookAt(centre + toSun * 40.0f, centre, glm::vec3(0, 0, 1));
+    return glm::ortho(-shadowReach, shadowReach, -shadowReach, shadowReach, 1.0f, 90.0f) * view;
+}
+
+void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE); // thin shapes (tiles, rings) cast from either side
+    depth_->use();
+    depth_->set("uLightViewProjection", lightViewProjection);
+    for (const Batch& batch : opaque_)
+        if (batch.mesh != &meshes_.at(baseRingMesh)) drawBatch(batch);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& lightViewProjection) {
     lit_->use();
     lit_->set("uViewProjection", viewProjection_);
+    lit_->set("uLightViewProjection", lightViewProjection);
     lit_->set("uToSun", toSun);
     lit_->set("uEye", camera.transform().position());
+    lit_->set("uShadowMap", 0);
+    lit_->set("uShadowTexel", 1.0f / float(shadowMapSize));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    auto drawItem = [&](const Item& item) {
-        glm::mat4 model = item.renderer->transform().localToWorld();
-        // Outward corners turn clockwise on screen through a left-handed
-        // camera; a mirroring scale turns them the other way.
-        glFrontFace(glm::determinant(glm::mat3(model)) >= 0 ? GL_CW : GL_CCW);
-        lit_->set("uModel", model);
-        lit_->set("uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
-        lit_->set("uColor", item.color);
-        lit_->set("uAccent", item.renderer->accent);
-        lit_->set("uEmission", item.emission);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    };
     glDisable(GL_BLEND);
-    for (const Item& item : opaque)
-        drawItem(item);
+    for (const Batch& batch : opaque_)
+        drawBatch(batch);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : clear)
-        drawItem(item);
+    for (const Batch& batch : clear_)
+        drawBatch(batch);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-}
-
-void SceneRenderer::drawShadows(Engine& engine, Canvas& canvas) {
-    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || r->mesh != "top") continue;
-        const Transform& t = r->transform();
-        glm::vec3 scale = t.lossyScale();
-        float radius = 0.5f * std::max(std::abs(scale.x), std::abs(scale.z));
-        glm::vec3 from = t.position();
-        const GameObject* root = &r->gameObject();
-        while (root->transform().parent())
-            root = &root->transform().parent()->gameObject();
-        // The first solid thing below that is not part of the top itself.
-        for (const RaycastHit& hit :
-             Physics::raycastAll(engine, {from, {0, -1, 0}}, 50.0f, false)) {
-            const GameObject* hitRoot = hit.gameObject;
-            while (hitRoot->transform().parent())
-                hitRoot = &hitRoot->transform().parent()->gameObject();
-            if (hitRoot == root) continue;
-            float height = hit.distance - 0.5f * std::abs(scale.y);
-            float strength = std::clamp(1.0f - height / (6.0f * radius), 0.0f, 1.0f);
-            glm::vec3 n = hit.normal;
-            glm::vec3 x = glm::normalize(glm::abs(n.x) < 0.9f ? glm::cross(n, {1, 0, 0})
-                                                              : glm::cross(n, {0, 0, 1}));
-            glm::vec3 y = glm::cross(n, x);
-            canvas.setModel(glm::mat4(glm::vec4(x, 0), glm::vec4(y, 0), glm::vec4(n, 0),
-                                      glm::vec4(hit.point + n * 0.01f, 1)));
-            float r2 = radius * (1.1f + 0.4f * (1 - strength));
-            canvas.soft({-r2, -r2}, {r2, r2}, {0.05f, 0.05f, 0.12f, 0.4f * strength}, r2,
-                        r2 * 0.45f);
-            break;
-        }
-    }
-    canvas.setModel(glm::mat4(1.0f));
 }
 
 void SceneRenderer::drawWorldImages(Engine& engine, Canvas& canvas, const Camera& camera) {
@@ -372,20 +547,36 @@ void SceneRenderer::drawParticles(Engine& engine, Canvas& canvas, const Camera& 
 
 void SceneRenderer::drawWorldTexts(Engine& engine, Canvas& canvas, Font& font, const Camera& camera,
                                    glm::ivec2 viewport) {
+    constexpr float popSeconds = 0.25f;
+    double now = engine.time().time();
+    std::map<const void*, Appearance> seen;
     for (Text* text : engine.findObjectsOfType<Text>()) {
         if (!isWorldWidget(*text) || text->text.empty()) continue;
+        // A label pops in: it grows past its size and settles back, rising a
+        // little as it does.
+        auto previous = textSeen_.find(text);
+        double since = previous != textSeen_.end() && !previous->second.life.expired()
+                           ? previous->second.since
+                           : now;
+        seen[text] = {text->lifeToken(), since};
+        float age = std::min(1.0f, float(now - since) / popSeconds);
+        float pop =
+            1.0f + 0.15f * std::sin(std::numbers::pi_v<float> * age) - 0.4f * (1 - age) * (1 - age);
         glm::vec3 at = camera.WorldToScreenPoint(text->transform().position());
         if (at.z <= camera.nearClipPlane) continue;
+        glm::vec2 centre = glm::vec2(at) + glm::vec2(0, 12.0f * age);
         TextLayout layout = TextLayout::make(font, text->text, text->fontSize);
-        glm::vec2 topLeft = glm::vec2(at) + glm::vec2(-layout.width(), layout.height()) * 0.5f;
+        glm::vec2 topLeft = centre + glm::vec2(-layout.width(), layout.height()) * 0.5f;
         if (topLeft.x > float(viewport.x) || topLeft.y < 0) continue;
+        canvas.setModel(glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(pop, pop, 1)) *
+                        glm::translate(glm::mat4(1.0f), glm::vec3(-centre, 0)));
         // A dark edge keeps the label readable over any colour behind it.
-        glm::vec4 edge(0.1f, 0.08f, 0.15f, 0.7f * text->color.a);
-        for (glm::vec2 offset : {glm::vec2(-1.5f, 0), glm::vec2(1.5f, 0), glm::vec2(0, -1.5f),
-                                 glm::vec2(0, 1.5f), glm::vec2(1.5f, -2)})
-            canvas.text(layout, topLeft + offset, layout.width(), 0.5f, edge);
-        canvas.text(layout, topLeft, layout.width(), 0.5f, text->color);
+        canvas.text(layout, topLeft, layout.width(), 0.5f, text->color,
+                    {0.1f, 0.08f, 0.15f, 0.75f * text->color.a});
     }
+    canvas.setModel(glm::mat4(1.0f));
+    textSeen_ = std::move(seen);
 }
 
 } // namespace gyrix

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,12 +16,15 @@ namespace gyrix {
 
 class Camera;
 class Engine;
+class MeshRenderer;
 
-// Draws the world as the main camera sees it: every active MeshRenderer in
-// its object's transform, lit by one sun and the sky; a soft shadow under
-// each spinning top; images placed in the world (objects with an Image and
-// no RectTransform: health bars) and ParticleEffect bursts; then, facing the
-// screen, the texts placed in the world (score pop-ups).
+// Draws the world as the main camera sees it (shaken by CameraShake): every
+// active MeshRenderer in its object's transform, a top turned by its drawn
+// spin and wobble and standing on a ring of its accent colour; lit by one
+// sun, whose shadow map lets the tops cast shadows, and the sky; images
+// placed in the world (objects with an Image and no RectTransform: health
+// bars) and ParticleEffect bursts; then, facing the screen, the texts placed
+// in the world (score pop-ups), which pop in as they appear.
 //
 // A world image is a card square to the camera, so it reads from any view:
 // centred on its object, 1 x 1 metre at scale 1 (x across, y up), a partial
@@ -44,24 +48,56 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
+    // What one drawn copy of a mesh needs, in the layout of the instance
+    // attributes of the lit shader.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+        glm::vec4 color;
+        glm::vec4 accent;
+        float emission;
+    };
+    // Copies of one mesh drawn in one go.
+    struct Batch {
+        const GpuMesh* mesh;
+        bool mirrored;       // a mirroring placement turns its triangles the other way
+        size_t first, count; // in instances_
+    };
 
     SceneRenderer() = default;
     // Scene problems show every frame; the log hears of each (a shape or
     // material name) once, naming the first object that has it.
     void reportOnce(const std::string& what, const std::string& problem);
     void drawSky();
-    void drawMeshes(Engine& engine, const Camera& camera);
-    void drawShadows(Engine& engine, Canvas& canvas);
+    // Gathers this frame's mesh copies into batches: the opaque ones by mesh,
+    // the see-through ones back to front, one batch each.
+    void collectMeshes(Engine& engine, const Camera& camera);
+    std::optional<Instance> groundRing(Engine& engine, const MeshRenderer& top) const;
+    void uploadInstances();
+    void drawBatch(const Batch& batch) const;
+    glm::mat4 lightViewProjection(const Camera& camera) const;
+    void drawShadowMap(const glm::mat4& lightViewProjection);
+    void drawMeshes(const Camera& camera, const glm::mat4& lightViewProjection);
     void drawWorldImages(Engine& engine, Canvas& canvas, const Camera& camera);
     void drawParticles(Engine& engine, Canvas& canvas, const Camera& camera);
     void drawWorldTexts(Engine& engine, Canvas& canvas, Font& font, const Camera& camera,
                         glm::ivec2 viewport);
 
-    std::unique_ptr<ShaderProgram> lit_, sky_;
+    std::unique_ptr<ShaderProgram> lit_, sky_, depth_;
     std::map<std::string, GpuMesh, std::less<>> meshes_;
     GLuint skyVao_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    std::vector<Instance> instances_;
+    std::vector<Batch> opaque_, clear_;
     glm::mat4 viewProjection_{1.0f};
     std::set<std::string> reported_; // what reportOnce has logged
+    // World texts drawn last frame: when each first appeared (game time).
+    struct Appearance {
+        std::weak_ptr<char> life;
+        double since;
+    };
+    std::map<const void*, Appearance> textSeen_;
 };
 
 } // namespace gyrix

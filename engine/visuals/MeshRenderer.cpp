@@ -1,12 +1,15 @@
 #include "engine/visuals/MeshRenderer.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/visuals/Material.h"
 #include "engine/visuals/ParticleEffect.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace gyrix {
@@ -34,7 +37,7 @@ const FieldTableBase& MeshRenderer::fields() {
                                  "transform.")
             .field("mesh", &MeshRenderer::mesh,
                    "box (unit cube), cylinder (diameter 1, height 1, axis y), sphere (diameter 1), "
-                   "top (1 wide, 0.8 tall, tip down), plane (1 x 1, facing +y)")
+                   "top (1 wide, 0.9 tall, tip down), plane (1 x 1, facing +y)")
             .oneOf({meshNames.begin(), meshNames.end()})
             .field("color", &MeshRenderer::color, "RGBA; alpha below 1 is see-through")
             .range(0, 1)
@@ -44,9 +47,22 @@ const FieldTableBase& MeshRenderer::fields() {
                    "how much the colour shows regardless of light")
             .range(0, 1)
             .field("accent", &MeshRenderer::accent,
-                   "RGBA of a top's rim band; alpha 0 leaves it a lighter shade of the body")
-            .range(0, 1);
+                   "RGBA of a top's rim band and knob, which tell the sides apart; alpha 0 "
+                   "leaves them a lighter shade of the body")
+            .range(0, 1)
+            .field("spin", &MeshRenderer::spin,
+                   "a top's drawn turning at full vigour, never simulated")
+            .unit("turns/s")
+            .atLeast(0);
     return table;
+}
+
+void MeshRenderer::Update() {
+    constexpr float wobbleSeconds = 0.6f;
+    float dt = engine().time().deltaTime();
+    spinAngle_ = std::fmod(spinAngle_ + 2 * std::numbers::pi_v<float> * spin * vigour * dt,
+                           2 * std::numbers::pi_v<float>);
+    wobble = std::max(0.0f, wobble - dt / wobbleSeconds);
 }
 
 } // namespace gyrix

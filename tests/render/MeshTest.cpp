@@ -50,7 +50,7 @@ TEST(Mesh, HeightsAreThoseScenesPlaceObjectsBy) {
         float height;
     };
     for (Case c : {Case{"box", 1.0f}, Case{"plane", 0.0f}, Case{"cylinder", 1.0f},
-                   Case{"sphere", 1.0f}, Case{"top", 0.8f}}) {
+                   Case{"sphere", 1.0f}, Case{"top", 0.9f}}) {
         auto mesh = Mesh::builtIn(c.name);
         float low = 1e9f, high = -1e9f;
         for (const MeshVertex& v : mesh->vertices) {
@@ -61,16 +61,23 @@ TEST(Mesh, HeightsAreThoseScenesPlaceObjectsBy) {
     }
 }
 
-// The accent colour that tells the sides apart goes on the rim band alone.
-TEST(Mesh, OnlyTheTopsRimTakesTheAccent) {
+// The accent colour that tells the sides apart goes on the rim band and the
+// knob alone, never on the body that shows the level's colour.
+TEST(Mesh, OnlyTheTopsRimAndKnobTakeTheAccent) {
     Mesh top = Mesh::top();
-    size_t accented = 0;
+    size_t rim = 0, knob = 0;
     for (const MeshVertex& v : top.vertices) {
         if (v.accent == 0.0f) continue;
-        ++accented;
-        EXPECT_NEAR(glm::length(glm::vec2(v.position.x, v.position.z)), 0.5f, 1e-4f);
+        float radius = glm::length(glm::vec2(v.position.x, v.position.z));
+        if (std::abs(radius - 0.5f) < 1e-4f)
+            ++rim;
+        else if (v.position.y > 0.2f && radius <= 0.11f + 1e-4f)
+            ++knob;
+        else
+            ADD_FAILURE() << "accent at radius " << radius << ", height " << v.position.y;
     }
-    EXPECT_GT(accented, 0u);
+    EXPECT_GT(rim, 0u);
+    EXPECT_GT(knob, 0u);
     for (const char* name : {"box", "cylinder", "sphere", "plane"}) {
         Mesh mesh = *Mesh::builtIn(name);
         for (const MeshVertex& v : mesh.vertices)
