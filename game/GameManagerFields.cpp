@@ -293,7 +293,17 @@ const FieldTableBase& GameManager::fields() {
             .field("particle", &GameManager::particle, "power-up arrival effect template")
             .field("rareSpinBtn", &GameManager::rareSpinBtn, "opens the power-up offer")
             .field("bgMusic", &GameManager::bgMusic, "background music")
-            .check(checkScene);
+            .check(checkScene,
+                   {"`gyrixs` holds 25 unit templates, player's units; template k makes level k "
+                    "(its GyrixData.m_id is k), so no id is missing, repeated or past 1..25",
+                    "a merge always pays: each level has more than twice the health and the "
+                    "damage of the level below, and a higher force",
+                    "`gyrixRenders` holds one picture per template",
+                    "every `floor` and `specialFloor` entry is a tile (TileStatus) whose myIndex "
+                    "equals its place in the array, lying 0.45 below the units (y -124.25)",
+                    "`defaultIndex` names board tiles, in ascending order, each once",
+                    "every `levels` layout starts inactive and holds at least one unit, all of "
+                    "them enemies (isPlayer false) standing at y -123.8"});
     return table;
 }
 

@@ -80,15 +80,17 @@ const FieldTableBase& MeshCollider::fields() {
             .field("vertices", &MeshCollider::vertices, "local positions")
             .unit("m")
             .field("indices", &MeshCollider::indices, "three per triangle, into vertices")
-            .check([](const MeshCollider& m, FieldReader& f) {
-                if (m.indices.size() % 3 != 0)
-                    f.fail("indices", "must hold three indices per triangle");
-                for (int i : m.indices)
-                    if (i < 0 || size_t(i) >= m.vertices.size()) {
-                        f.fail("indices", "index " + std::to_string(i) + " is not a vertex");
-                        break;
-                    }
-            });
+            .check(
+                [](const MeshCollider& m, FieldReader& f) {
+                    if (m.indices.size() % 3 != 0)
+                        f.fail("indices", "must hold three indices per triangle");
+                    for (int i : m.indices)
+                        if (i < 0 || size_t(i) >= m.vertices.size()) {
+                            f.fail("indices", "index " + std::to_string(i) + " is not a vertex");
+                            break;
+                        }
+                },
+                {"indices come in threes and each names a vertex"});
     return table;
 }
 

@@ -125,6 +125,8 @@ public:
     virtual ~FieldTableBase() = default;
 
     const std::string& meaning() const { return meaning_; }
+    // The rules its checks keep, as the reference states them.
+    const std::vector<std::string>& rules() const { return rules_; }
 
     // Reads the fields the description gives (one that is absent leaves its
     // member as it is), then checks every field's limits and runs the checks.
@@ -162,6 +164,7 @@ protected:
     std::string meaning_;
     std::vector<Entry> entries_;
     std::vector<std::function<void(const Component&, FieldReader&)>> checks_;
+    std::vector<std::string> rules_;
 };
 
 template <class C> class FieldTable final : public FieldTableBase {
@@ -280,11 +283,13 @@ public:
 
     // A rule that spans fields, or looks at the objects fields name: it runs
     // once every reference of the file is resolved and reports through
-    // FieldReader::fail.
-    FieldTable& check(std::function<void(const C&, FieldReader&)> rule) {
+    // FieldReader::fail. `says` states the rule for the reference, one line each.
+    FieldTable& check(std::function<void(const C&, FieldReader&)> rule,
+                      std::vector<std::string> says = {}) {
         checks_.push_back([rule = std::move(rule)](const Component& c, FieldReader& f) {
             rule(static_cast<const C&>(c), f);
         });
+        rules_.insert(rules_.end(), says.begin(), says.end());
         return *this;
     }
 

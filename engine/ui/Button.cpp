@@ -53,14 +53,17 @@ const FieldTableBase& Button::fields() {
             .field("operation", &Button::operation, "\"Type.Operation\" to run; empty: none")
             .field("interactable", &Button::interactable,
                    "false: it still takes touches but does nothing with them")
-            .check([](const Button& b, FieldReader& f) {
-                if (b.operation.empty()) return;
-                auto name = splitOperation(b.operation);
-                if (!name)
-                    f.fail("operation", "'" + b.operation + "' is not Type.Operation");
-                else if (!ComponentRegistry::of(b.engine()).operation(name->type, name->operation))
-                    f.fail("operation", "'" + b.operation + "' is not a bound operation");
-            });
+            .check(
+                [](const Button& b, FieldReader& f) {
+                    if (b.operation.empty()) return;
+                    auto name = splitOperation(b.operation);
+                    if (!name)
+                        f.fail("operation", "'" + b.operation + "' is not Type.Operation");
+                    else if (!ComponentRegistry::of(b.engine())
+                                  .operation(name->type, name->operation))
+                        f.fail("operation", "'" + b.operation + "' is not a bound operation");
+                },
+                {"operation is empty or a bound Type.Operation"});
     return table;
 }
 

@@ -72,10 +72,12 @@ const FieldTableBase& Camera::fields() {
             .above(0)
             .field("farClipPlane", &Camera::farClipPlane, "farthest distance drawn")
             .unit("m")
-            .check([](const Camera& c, FieldReader& f) {
-                if (!(c.farClipPlane > c.nearClipPlane))
-                    f.fail("farClipPlane", "must be greater than nearClipPlane");
-            });
+            .check(
+                [](const Camera& c, FieldReader& f) {
+                    if (!(c.farClipPlane > c.nearClipPlane))
+                        f.fail("farClipPlane", "must be greater than nearClipPlane");
+                },
+                {"farClipPlane is greater than nearClipPlane"});
     return table;
 }
 

@@ -74,10 +74,12 @@ const FieldTableBase& RectTransform::fields() {
             .field("sizeDelta", &RectTransform::sizeDelta,
                    "added to the anchors' span (the size when they meet)")
             .unit("px")
-            .check([](const RectTransform& r, FieldReader& f) {
-                if (r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y)
-                    f.fail("anchorMax", "each coordinate must lie between anchorMin's and 1");
-            });
+            .check(
+                [](const RectTransform& r, FieldReader& f) {
+                    if (r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y)
+                        f.fail("anchorMax", "each coordinate must lie between anchorMin's and 1");
+                },
+                {"anchorMax is at least anchorMin in each coordinate"});
     return table;
 }
 

@@ -25,9 +25,12 @@ const FieldTableBase& Slider::fields() {
             .field("minValue", &Slider::minValue, "the empty bar")
             .field("maxValue", &Slider::maxValue, "the full bar, not below minValue")
             .field("value", &Slider::value, &Slider::setValue, "clamped to the bounds")
-            .check([](const Slider& s, FieldReader& f) {
-                if (s.maxValue < s.minValue) f.fail("maxValue", "must not be less than minValue");
-            });
+            .check(
+                [](const Slider& s, FieldReader& f) {
+                    if (s.maxValue < s.minValue)
+                        f.fail("maxValue", "must not be less than minValue");
+                },
+                {"maxValue is not less than minValue"});
     return table;
 }
 

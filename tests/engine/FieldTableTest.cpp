@@ -49,11 +49,13 @@ public:
                 .atLeast(0)
                 .field("key", &Gauge::key, "a key")
                 .secret()
-                .check([](const Gauge& g, FieldReader& f) {
-                    // Looks at the referenced object: references are resolved by now.
-                    if (g.target && g.target->name == "Forbidden")
-                        f.fail("target", "must not point at Forbidden");
-                });
+                .check(
+                    [](const Gauge& g, FieldReader& f) {
+                        // Looks at the referenced object: references are resolved by now.
+                        if (g.target && g.target->name == "Forbidden")
+                            f.fail("target", "must not point at Forbidden");
+                    },
+                    {"target is not Forbidden"});
         return table;
     }
 
@@ -164,4 +166,6 @@ TEST_F(FieldTableTest, ReferenceTakesDefaultsFromTheCodeAndHidesSecrets) {
               std::string::npos);
     EXPECT_NE(section.find("| `key` | text |  |  | (secret) |"), std::string::npos);
     EXPECT_EQ(section.find("shipped-key"), std::string::npos);
+    EXPECT_NE(section.find("Checked when the scene loads:\n\n- target is not Forbidden\n"),
+              std::string::npos);
 }
