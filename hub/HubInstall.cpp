@@ -1,5 +1,10 @@
 #include "hub/HubInstall.h"
 
+#include "ads/AdmobBanners.h"
+#include "ads/AdmobRVInter.h"
+#include "ads/InterestitialsManager.h"
+#include "ads/MaxBanners.h"
+#include "ads/RVManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +44,13 @@ void registerComponents(Engine& engine) {
     registry.add<ATTDialog>().op("OKClicked", &ATTDialog::OKClicked);
     registry.add<CustomATT>();
     registry.add<RateUsOrientationManager>();
+    // The loads are bound so that the retry and reload timers can invoke them.
+    registry.add<InterestitialsManager>().op("loadInterestitials",
+                                             &InterestitialsManager::loadInterestitials);
+    registry.add<RVManager>().op("loadRewardedVideoAds", &RVManager::loadRewardedVideoAds);
+    registry.add<AdmobRVInter>().op("loadAdmobRVInter", &AdmobRVInter::loadAdmobRVInter);
+    registry.add<AdmobBanners>();
+    registry.add<MaxBanners>();
 }
 
 void addScriptSupport(Engine& engine, ControlScript& script) {

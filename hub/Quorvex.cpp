@@ -1,5 +1,10 @@
 #include "hub/Quorvex.h"
 
+#include "ads/AdmobBanners.h"
+#include "ads/AdmobRVInter.h"
+#include "ads/InterestitialsManager.h"
+#include "ads/MaxBanners.h"
+#include "ads/RVManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
@@ -454,46 +459,109 @@ void Quorvex::stopAdBreakLogic() {
 
 // ---- Services of later releases -------------------------------------------------
 
-void Quorvex::ShowBanner(std::string, AdmobAdSize, AdmobAdPosition, MaxBannerPosition, bool, bool) {
-    notAvailable("The banner");
+void Quorvex::ShowBanner(std::string placeHolderName, AdmobAdSize adSize,
+                         AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
+                         bool collapsableBanner, bool adaptiveBanner) {
+    Placeholder_Banner = std::move(placeHolderName);
+    _collapseableBanner = collapsableBanner;
+    _adaptiveBanner = adaptiveBanner;
+    if (!isInternetAvailable()) return;
+    if (isBannerAdmob) {
+        if (AdmobBanners* admob = AdmobBanners::Instance())
+            admob->ShowBanner(adSize, AdmobBannerPosition, collapsableBanner, _adaptiveBanner);
+    } else if (MaxBanners* max = MaxBanners::Instance()) {
+        max->ShowBanner(bannerPosition, _adaptiveBanner);
+    }
 }
-void Quorvex::showBigBanner(std::string, AdmobAdPosition, MaxAdViewPosition) {
-    notAvailable("The big banner");
+
+void Quorvex::showBigBanner(std::string placeHolderName, AdmobAdPosition AdmobBannerPosition,
+                            MaxAdViewPosition bannerPosition) {
+    Placeholder_BigBanner = std::move(placeHolderName);
+    if (!AdsSDKInitialized) return quitBeforeInitialisation();
+    if (isBannerAdmob) {
+        if (AdmobBanners* admob = AdmobBanners::Instance())
+            admob->showBigBanner(AdmobBannerPosition);
+    } else if (MaxBanners* max = MaxBanners::Instance()) {
+        max->showBigBanner(bannerPosition);
+    }
 }
+
+// A hide reaches the network the flag names and every other network that
+// has a banner of that kind loading or on screen: the flag may have changed
+// since the banner was shown, and the banner must not stay up.
 void Quorvex::hideBanner() {
-    notAvailable("The banner");
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (admob && (isBannerAdmob || admob->hasSimpleBanner())) admob->hideBanner();
+    if (max && (!isBannerAdmob || max->hasSimpleBanner())) max->hideBanner();
 }
 void Quorvex::hideBigBanner() {
-    notAvailable("The big banner");
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (admob && (isBannerAdmob || admob->hasBigBanner())) admob->hideBigBanner();
+    if (max && (!isBannerAdmob || max->hasBigBanner())) max->hideBigBanner();
 }
 
-bool Quorvex::ShowInterestitial(std::string, std::function<void()>) {
-    notAvailable("The interstitial");
-    return false;
+// Before the ad initialisation a request is a wiring fault of the caller: it
+// is said and the app stops, so it is found at once in development.
+void Quorvex::quitBeforeInitialisation() {
+    log("!!!!SDK is not Initialized. Make sure you have called init funtion.!!!");
+    engine().app().quit();
+}
+
+bool Quorvex::ShowInterestitial(std::string placeHolderName, std::function<void()> interAdClosed) {
+    Placeholder_Inter = std::move(placeHolderName);
+    if (!isInternetAvailable()) return false;
+    if (!AdsSDKInitialized) {
+        quitBeforeInitialisation();
+        return false;
+    }
+    InterestitialsManager* manager = InterestitialsManager::Instance();
+    return manager && manager->ShowInterestitial(std::move(interAdClosed));
 }
 bool Quorvex::isInterestitialAvailable() {
-    return false;
+    InterestitialsManager* manager = InterestitialsManager::Instance();
+    return manager && manager->isInterestitialReadyToShow();
 }
 
-void Quorvex::showRewardedVideoAds(std::string, std::function<void()>,
+void Quorvex::showRewardedVideoAds(std::string placeHolderName,
+                                   std::function<void()> rewardedAdCompleted,
                                    std::function<void()> rewardedFailedCallback) {
-    notAvailable("The rewarded video");
-    if (rewardedFailedCallback) rewardedFailedCallback();
+    Placeholder_RV = std::move(placeHolderName);
+    if (!SDKInitCallSent) return quitBeforeInitialisation();
+    if (!isInternetAvailable()) return;
+    if (RVManager* manager = RVManager::Instance())
+        manager->showRewardedVideoAds(std::move(rewardedAdCompleted),
+                                      std::move(rewardedFailedCallback));
 }
 bool Quorvex::isRewardedVideoAvailable() {
-    return false;
+    RVManager* manager = RVManager::Instance();
+    return manager && manager->isRewardedVideoAdAvailable();
 }
 
-void Quorvex::showRVInter(std::string, std::function<void()>,
+void Quorvex::showRVInter(std::string placeHolderName, std::function<void()> rewardedAdCompleted,
                           std::function<void()> rewardedFailedCallback) {
-    notAvailable("The rewarded interstitial");
-    if (rewardedFailedCallback) rewardedFailedCallback();
+    Placeholder_RVInter = placeHolderName;
+    if (!SDKInitCallSent) {
+        if (!AdsSDKInitialized) quitBeforeInitialisation();
+        return;
+    }
+    if (!isInternetAvailable()) return;
+    if (!isRVInterAdmob) {
+        showRewardedVideoAds(std::move(placeHolderName), std::move(rewardedAdCompleted),
+                             std::move(rewardedFailedCallback));
+        return;
+    }
+    if (AdmobRVInter* manager = AdmobRVInter::Instance())
+        manager->showAdmobRVInter(placeHolderName, std::move(rewardedAdCompleted),
+                                  std::move(rewardedFailedCallback));
 }
 bool Quorvex::isRewardedInterestitialAvailble() {
-    return false;
+    AdmobRVInter* manager = AdmobRVInter::Instance();
+    return manager && manager->isRewardedIntertitialAvailable();
 }
 void Quorvex::enabelRVInterAds() {
-    notAvailable("The rewarded interstitial");
+    if (RVInterObj) RVInterObj->setActive(true);
 }
 
 void Quorvex::startCheckingForAnUpdate() {

@@ -219,6 +219,8 @@ private:
     // last lift request.
     Routine pauseOpenAdTemp();
     void notAvailable(std::string_view feature);
+    // An ad asked for before the ad initialisation: said, and the app quits.
+    void quitBeforeInitialisation();
 
     std::string sdkVersion = "Quorvexa_2_9.1";
     static constexpr RunInstance<Quorvex> _Instance{};

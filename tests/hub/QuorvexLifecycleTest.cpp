@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 
 using namespace gyrix;
 using namespace gyrix::testing;
@@ -199,19 +201,57 @@ TEST_F(Lifecycle, LogExceptionWritesWhatItIsGiven) {
     }
 }
 
-TEST_F(Lifecycle, UnbuiltAdFormatsSaySoAndFailTheirCallers) {
-    run.frames(1);
-    int failed = 0;
-    EXPECT_FALSE(hub.ShowInterestitial("LevelComplete"));
-    hub.showRewardedVideoAds(
-        "Daily Reward", [] { FAIL() << "no reward without an ad"; }, [&] { ++failed; });
-    hub.showRVInter(
-        "Daily Reward", [] { FAIL() << "no reward without an ad"; }, [&] { ++failed; });
-    EXPECT_EQ(failed, 2);
-    EXPECT_TRUE(log.contains("The interstitial is not available in this build."));
-    EXPECT_TRUE(log.contains("The rewarded video is not available in this build."));
-    EXPECT_FALSE(run.engine.app().quitRequested());
+// Before the ad initialisation an ad request is a wiring fault: each
+// operation quits exactly where its own rule says, against the connectivity
+// test (the interstitial tests connectivity first; the rewarded formats and
+// the big banner quit even offline; the simple banner never quits).
+struct EarlyRequest {
+    const char* name;
+    bool online;
+    bool quits;
+    std::function<void(Quorvex&)> request;
+};
+void PrintTo(const EarlyRequest& c, std::ostream* os) {
+    *os << c.name;
 }
+class BeforeAdInitialisation : public Lifecycle,
+                               public ::testing::WithParamInterface<EarlyRequest> {};
+
+TEST_P(BeforeAdInitialisation, AnAdRequestQuitsWhereItsRuleSays) {
+    const EarlyRequest& c = GetParam();
+    run.frames(1);
+    hub.EnableNoInternetCheck = true;
+    run.engine.app().setReachabilityOverride(c.online);
+    c.request(hub);
+    EXPECT_EQ(run.engine.app().quitRequested(), c.quits);
+    EXPECT_EQ(log.contains("Quorvex: !!!!SDK is not Initialized. Make sure you have called init "
+                           "funtion.!!!"),
+              c.quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BeforeAdInitialisation,
+    ::testing::Values(EarlyRequest{"InterstitialOnline", true, true,
+                                   [](Quorvex& h) { h.ShowInterestitial("LevelComplete"); }},
+                      EarlyRequest{"InterstitialOffline", false, false,
+                                   [](Quorvex& h) { h.ShowInterestitial("LevelComplete"); }},
+                      EarlyRequest{
+                          "RewardedVideoOffline", false, true,
+                          [](Quorvex& h) { h.showRewardedVideoAds("Daily Reward", {}, {}); }},
+                      EarlyRequest{"RewardedInterstitialOffline", false, true,
+                                   [](Quorvex& h) { h.showRVInter("Daily Reward", {}, {}); }},
+                      EarlyRequest{"BigBannerOffline", false, true,
+                                   [](Quorvex& h) {
+                                       h.showBigBanner("Menu", AdmobAdPosition::Bottom,
+                                                       MaxAdViewPosition::BottomCenter);
+                                   }},
+                      EarlyRequest{"BannerOnline", true, false,
+                                   [](Quorvex& h) {
+                                       h.ShowBanner("Menu", AdmobAdSize::Banner(),
+                                                    AdmobAdPosition::Bottom,
+                                                    MaxBannerPosition::BottomCenter, false, false);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, TheReviewFlagIsConsumedOnTheNextFrame) {
     run.frames(1);

@@ -1,0 +1,300 @@
+#include "ads/RVManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
+#include "hub/FirebaseManager.h"
+#include "hub/Quorvex.h"
+#include "hub/Quorvex_Adjust.h"
+#include "hub/Quorvex_AppsFlyer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gyrix {
+
+using AdStatus = FirebaseManager::AdStatus;
+using AdFormats = FirebaseManager::AdFormats;
+
+const FieldTableBase& RVManager::fields() {
+    static const FieldTable<RVManager> table(
+        "Loads and shows rewarded videos on the network the hub names and pays the watched ones; a "
+        "companion of the hub.");
+    return table;
+}
+
+RVManager* RVManager::Instance() {
+    Engine* engine = Engine::current();
+    return engine ? engine->findObjectOfType<RVManager>() : nullptr;
+}
+
+// A companion of the hub: it lives, as the hub does, for the whole run.
+void RVManager::Awake() {
+    engine().dontDestroyOnLoad(gameObject());
+}
+
+void RVManager::log(std::string_view msg) {
+    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+}
+
+void RVManager::Start() {
+    // Registered once for the run whatever the network flag says now: remote
+    // configuration may move rewarded videos to Max later, and without the
+    // handlers no Max video would ever pay.
+    Ref<RVManager> self(this);
+    MaxRewardedEvents& events = MaxSdk::get().rewardedEvents();
+    events.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->OnRewardedAdLoadedEvent(id, info);
+    });
+    events.OnAdLoadFailedEvent.add([self](const std::string& id, const MaxErrorInfo& error) {
+        if (self) self->OnRewardedAdLoadFailedEvent(id, error);
+    });
+    events.OnAdDisplayedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->OnRewardedAdDisplayedEvent(id, info);
+    });
+    events.OnAdHiddenEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->OnRewardedAdHiddenEvent(id, info);
+    });
+    events.OnAdDisplayFailedEvent.add(
+        [self](const std::string& id, const MaxErrorInfo& error, const MaxAdInfo& info) {
+            if (self) self->OnRewardedAdFailedToDisplayEvent(id, error, info);
+        });
+    events.OnAdReceivedRewardEvent.add(
+        [self](const std::string& id, const MaxReward& reward, const MaxAdInfo& info) {
+            if (self) self->OnRewardedAdReceivedRewardEvent(id, reward, info);
+        });
+    events.OnAdRevenuePaidEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->OnAdRevenuePaidEvent(id, info);
+    });
+    events.OnAdClickedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->onAdClickedEvent(id, info);
+    });
+}
+
+void RVManager::Update() {
+    if (!rewardedVideoAdClosed) return;
+    rewardedVideoAdClosed = false;
+    closeHandled_ = true;
+    if (!payIfEarned()) log("Rewarded Video Ad is not completed or callback is Null.");
+}
+
+// ---- Loading -------------------------------------------------------------------
+
+void RVManager::loadRewardedVideoAds() {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    if (hub->areRewardedAdmob) {
+        FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
+                                                  nullptr);
+        loadAdmobRewardedAds();
+        return;
+    }
+    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
+                                              nullptr);
+    MaxSdk::get().LoadRewardedAd(hub->ApplovoinRewardedVideoUnitID);
+}
+
+void RVManager::loadAdmobRewardedAds() {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    if (rewardedVideoAd) {
+        rewardedVideoAd->Destroy();
+        rewardedVideoAd.reset();
+    }
+    Ref<RVManager> self(this);
+    AdmobSdk::get().loadRewardedAd(
+        hub->AdmobRVideoID, AdmobAdRequest{},
+        [self](std::shared_ptr<AdmobRewardedAd> ad, std::optional<AdmobAdError> error) {
+            if (!self) return;
+            self->log("Loading RewardedVideoAd");
+            if (!ad || error) {
+                self->log("HandleRewardedAdFailedToLoad event received with message: " +
+                          (error ? error->message : std::string()));
+                return;
+            }
+            self->rewardedVideoAd = ad;
+            self->log("HandleRewardedVideoAdLoaded event received");
+            self->registerAdmobHandlers(*ad);
+        });
+}
+
+void RVManager::OnRewardedAdLoadFailedEvent(const std::string&, const MaxErrorInfo&) {
+    log("HandleRewardedAdFailedToLoad event received");
+    ++retryAttempt;
+    retryDelay = std::pow(2.0, std::min(6, retryAttempt));
+    Invoke("loadRewardedVideoAds", float(retryDelay));
+}
+
+// ---- Availability and showing ------------------------------------------------------
+
+bool RVManager::isRewardedVideoAdAvailable() {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return false;
+    if (hub->areRewardedAdmob) {
+        if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) return true;
+        loadRewardedVideoAds();
+        log("Admob RewardedAd is Null");
+        return false;
+    }
+    if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) return true;
+    loadRewardedVideoAds();
+    return false;
+}
+
+void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
+                                     std::function<void()> rewardedFailedCallback) {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    if (!hub->AdsSDKInitialized) {
+        log("SDK is not Initialized. Make sure you have called init function.");
+        return;
+    }
+    if (hub->areRewardedAdmob) {
+        if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) {
+            hub->pauseOpenAdsTemporarily();
+            beginShow(std::move(rewardedAdCompleted));
+            Ref<RVManager> self(this);
+            rewardedVideoAd->Show([self, show = currentShow_](const AdmobReward&) {
+                if (self) self->rewardEarned(show);
+            });
+            return;
+        }
+    } else if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) {
+        hub->pauseOpenAdsTemporarily();
+        MaxSdk::get().ShowRewardedAd(hub->ApplovoinRewardedVideoUnitID);
+        beginShow(std::move(rewardedAdCompleted));
+        return;
+    }
+    if (rewardedFailedCallback) rewardedFailedCallback();
+    loadRewardedVideoAds();
+}
+
+// ---- The reward decision -------------------------------------------------------------
+
+void RVManager::beginShow(std::function<void()> rewardedAdCompleted) {
+    ++currentShow_;
+    closeHandled_ = false;
+    rewardedVideoAdisCompleted = false;
+    rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
+}
+
+void RVManager::rewardEarned(int show) {
+    if (show != currentShow_) return; // a later show has begun; this one's chance is gone
+    rewardedVideoAdisCompleted = true;
+    if (closeHandled_) payIfEarned();
+}
+
+bool RVManager::payIfEarned() {
+    if (!rewardedVideoAdCallbackAction || !rewardedVideoAdisCompleted) return false;
+    rewardedVideoAdisCompleted = false;
+    // Taken out first: the callback may start the next show.
+    std::function<void()> callback = std::move(rewardedVideoAdCallbackAction);
+    rewardedVideoAdCallbackAction = nullptr;
+    callback();
+    return true;
+}
+
+void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxReward&,
+                                                const MaxAdInfo&) {
+    rewardEarned(currentShow_);
+}
+
+void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    log("HandleRewardedVideoAdClosed event received");
+    hub->lastAdShownTime = engine().clock().utcNow();
+    loadRewardedVideoAds();
+    hub->AdShowingAtTheMoment = false;
+    closeHandled_ = true;
+    payIfEarned();
+    hub->enableOpenAdsWhichWereTemporarilyPaused();
+}
+
+void RVManager::onAdmobClosed() {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    log("HandleRewardedVideoAdClosed event received");
+    hub->lastAdShownTime = engine().clock().utcNow();
+    loadRewardedVideoAds();
+    hub->AdShowingAtTheMoment = false;
+    rewardedVideoAdClosed = true;
+    hub->enableOpenAdsWhichWereTemporarilyPaused();
+}
+
+// ---- Paid and the remaining events -------------------------------------------------------
+
+void RVManager::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& impressionData) {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    FirebaseManager& firebase = *FirebaseManager::Instance();
+    if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(impressionData);
+    hub->lastAdShownTime = engine().clock().utcNow();
+    hub->AdShowingAtTheMoment = true;
+    Quorvex_Adjust::Instance()->trackMaxRevenue(impressionData);
+    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(impressionData);
+    firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
+    firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::RewardedVideo, hub->Placeholder_RV,
+                          &impressionData);
+    log("OnAdRevenuePaidEvent done");
+}
+
+void RVManager::OnRewardedAdLoadedEvent(const std::string&, const MaxAdInfo&) {
+    log("HandleRewardedVideoAdLoaded event received");
+}
+
+void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const MaxAdInfo&) {}
+
+void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
+    if (Quorvex* hub = Quorvex::Instance())
+        FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::RewardedVideo,
+                                                  hub->Placeholder_RV, &adInfo);
+}
+
+void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
+                                                 const MaxAdInfo&) {
+    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    log("OnRewardedAdFailedToDisplayEvent");
+}
+
+void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
+    Ref<RVManager> self(this);
+    ad.OnAdFullScreenContentOpened = [self] {
+        if (self) self->log("HandleRewardedAdOpening event received for RV");
+    };
+    ad.OnAdFullScreenContentClosed = [self] {
+        if (self) self->onAdmobClosed();
+    };
+    ad.OnAdImpressionRecorded = [self] {
+        if (self) self->log("HandleRewardedVideoAdImpressionRecorded event received");
+    };
+    ad.OnAdClicked = [self] {
+        if (!self) return;
+        self->log("HandleRewardedVideoAdClicked event received");
+        if (Quorvex* hub = Quorvex::Instance())
+            FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
+                                                      hub->Placeholder_RV, nullptr);
+    };
+    ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
+        if (!self) return;
+        self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+        if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    };
+    ad.OnAdPaid = [self](const AdmobAdValue& value) {
+        if (self) self->onAdmobPaid(value);
+    };
+}
+
+void RVManager::onAdmobPaid(const AdmobAdValue& value) {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return;
+    log("Admob Ad Paid.");
+    hub->lastAdShownTime = engine().clock().utcNow();
+    hub->AdShowingAtTheMoment = true;
+    FirebaseManager& firebase = *FirebaseManager::Instance();
+    firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
+    firebase.logAdmobData(AdStatus::AdPaid, AdFormats::RewardedVideo, hub->Placeholder_RV, &value);
+    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
+}
+
+} // namespace gyrix
