@@ -66,7 +66,7 @@ void App::describeComponents(std::ostream& out) {
     std::ostringstream unused;
     ControlScript script(engine, unused);
     gyrix::installLayers(engine, script, {});
-    gyrix::describeComponents(ComponentRegistry::get(), out);
+    gyrix::describeComponents(ComponentRegistry::of(engine), out);
 }
 
 App::~App() = default;

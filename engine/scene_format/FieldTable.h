@@ -135,7 +135,6 @@ public:
     nlohmann::json publicState(const Component& component) const;
     // Every scene field, with its default taken from `defaults`.
     std::vector<FieldDoc> describe(const Component& defaults) const;
-    bool has(std::string_view name) const;
 
     struct Bound {
         double value;
