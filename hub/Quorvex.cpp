@@ -312,11 +312,19 @@ void Quorvex::notAvailable(std::string_view feature) {
 void Quorvex::initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
                           bool /*isDefaultBannerAdaptive: accepted, not used*/) {
     Log::get().info("SDK VERSION: " + sdkVersion);
-    initAdsSDKs(AdmobBannerPosition, bannerPosition);
+    // The caller's defaults, on every call: the banner shown at initialisation
+    // and the one re-shown after an app-open ad take them.
+    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance();
+    if (max) max->CurrentSimpleBannerPosition = bannerPosition;
+    if (admob) {
+        admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
+        admob->CurrentSimpleBannerSize = AdmobAdSize::Banner();
+    }
+    initAdsSDKs();
 }
 
-void Quorvex::initAdsSDKs(AdmobAdPosition admobBannerPosition,
-                          MaxBannerPosition maxBannerPosition) {
+void Quorvex::initAdsSDKs() {
     if (runOnce) return;
     if (EnableQualityControl) {
         QualityControlBridge::get().callStatic("QualityControl", "create");
@@ -333,8 +341,12 @@ void Quorvex::initAdsSDKs(AdmobAdPosition admobBannerPosition,
     SDKInitCallSent = true;
     AdsSDKInitialized = true;
     if (!EnableBannerOnInit && !bannerCalledBeforeInit) return;
-    ShowBanner(Placeholder_Banner, AdmobAdSize::Banner(), admobBannerPosition, maxBannerPosition,
-               false, true);
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (admob && max)
+        ShowBanner(Placeholder_Banner, admob->CurrentSimpleBannerSize,
+                   admob->CurrentSimpleBannerPosition, max->CurrentSimpleBannerPosition, false,
+                   true);
     bannerCalledBeforeInit = false;
     if (SDKInitSuccessCallback) SDKInitSuccessCallback();
     log("Show Banner Called Before Init.");

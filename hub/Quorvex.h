@@ -210,8 +210,8 @@ private:
     friend class AdPacing; // the ad-break state below
     bool isDuplicate() const;
     Routine LoadSceneForMainMenu();
-    // The banner positions are the ones initQuorvex was given.
-    void initAdsSDKs(AdmobAdPosition admobBannerPosition, MaxBannerPosition maxBannerPosition);
+    // Runs once per run; the banner at initialisation takes the managers' defaults.
+    void initAdsSDKs();
     void OnConsentFormDismissed(std::optional<ConsentFormError> error);
     // Releases the main scene as soon as its background load exists.
     Routine ShowMainMenuOnceLoading();

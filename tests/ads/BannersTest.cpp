@@ -148,3 +148,23 @@ TEST_F(Banners, AClickHoldsBackAppOpenAdsForFifteenSecondsAndIsNoted) {
     ads.run.advance(15.5f);
     EXPECT_FALSE(hub.isOpenAdsPaused());
 }
+
+// Every initQuorvex stores the caller's defaults again; the banner of the
+// ad initialisation comes once, adaptive, at those defaults.
+TEST(BannerAtInitialisation, DefaultsStoredOnEveryCallBannerShownOnce) {
+    AdsTestRun ads;
+    Quorvex& hub = ads.start([](Quorvex& scene) { scene.EnableBannerOnInit = true; });
+    EXPECT_EQ(ads.max.count("CreateBanner fake-max-banner-unit"), 1u);
+    EXPECT_EQ(ads.max.count("SetBannerExtraParameter fake-max-banner-unit adaptive_banner=true"),
+              1u);
+    AdmobBanners& admob = *AdmobBanners::Instance();
+    MaxBanners& max = *MaxBanners::Instance();
+    EXPECT_EQ(max.CurrentSimpleBannerPosition, MaxBannerPosition::BottomCenter);
+    EXPECT_EQ(admob.CurrentSimpleBannerPosition, AdmobAdPosition::Bottom);
+    admob.CurrentSimpleBannerSize = {411, 64};
+    hub.initQuorvex(AdmobAdPosition::Top, MaxBannerPosition::TopLeft, false);
+    EXPECT_EQ(max.CurrentSimpleBannerPosition, MaxBannerPosition::TopLeft);
+    EXPECT_EQ(admob.CurrentSimpleBannerPosition, AdmobAdPosition::Top);
+    EXPECT_EQ(admob.CurrentSimpleBannerSize, AdmobAdSize::Banner());
+    EXPECT_EQ(ads.max.count("CreateBanner fake-max-banner-unit"), 1u);
+}
