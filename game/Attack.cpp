@@ -172,7 +172,8 @@ void Attack::CheckForLevelComplete() {
 
 const FieldTableBase& Attack::fields() {
     static const FieldTable<Attack> table =
-        FieldTable<Attack>("The fighter of a unit: off on the board, switched on when the battle starts.")
+        FieldTable<Attack>(
+            "The fighter of a unit: off on the board, switched on when the battle starts.")
             .field("healtAmount", &Attack::healtAmount, "the fill image of the unit's health bar");
     return table;
 }

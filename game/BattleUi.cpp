@@ -20,8 +20,10 @@ void BattleUi::Awake() {
 
 const FieldTableBase& BattleUi::fields() {
     static const FieldTable<BattleUi> table =
-        FieldTable<BattleUi>("Hands the battle's screens (from the battle's own scene file) to the game controller.")
-            .field("fightBtn", &BattleUi::fightBtn, "starts the fight; hidden with the other placement controls")
+        FieldTable<BattleUi>(
+            "Hands the battle's screens (from the battle's own scene file) to the game controller.")
+            .field("fightBtn", &BattleUi::fightBtn,
+                   "starts the fight; hidden with the other placement controls")
             .field("levelWinPanel", &BattleUi::levelWinPanel, "the panel of a won level")
             .field("levelFailedPanel", &BattleUi::levelFailedPanel, "the panel of a lost level")
             .field("lvlWinAmountTxt", &BattleUi::lvlWinAmountTxt, "payout on the win panel")

@@ -90,8 +90,10 @@ void SliderRewardedVideo::PlayNextLevel() {
 
 const FieldTableBase& SliderRewardedVideo::fields() {
     static const FieldTable<SliderRewardedVideo> table =
-        FieldTable<SliderRewardedVideo>("The reward multiplier of an outcome panel: a pointer swings across zones tagged \"2x\" to \"5x\".")
-            .field("claimMultiplierText", &SliderRewardedVideo::claimMultiplierText, "the multiplied payout under the pointer");
+        FieldTable<SliderRewardedVideo>("The reward multiplier of an outcome panel: a pointer "
+                                        "swings across zones tagged \"2x\" to \"5x\".")
+            .field("claimMultiplierText", &SliderRewardedVideo::claimMultiplierText,
+                   "the multiplied payout under the pointer");
     return table;
 }
 

@@ -7,8 +7,10 @@ namespace gyrix {
 
 const FieldTableBase& CustomATT::fields() {
     static const FieldTable<CustomATT> table =
-        FieldTable<CustomATT>("A second tracking-permission explanation screen; it only picks its layout.")
-            .field("portait", &CustomATT::portait, "layout for every orientation but landscape-left")
+        FieldTable<CustomATT>(
+            "A second tracking-permission explanation screen; it only picks its layout.")
+            .field("portait", &CustomATT::portait,
+                   "layout for every orientation but landscape-left")
             .field("landscape", &CustomATT::landscape, "layout for a device held landscape-left");
     return table;
 }

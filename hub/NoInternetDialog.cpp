@@ -10,7 +10,8 @@ namespace gyrix {
 const FieldTableBase& NoInternetDialog::fields() {
     static const FieldTable<NoInternetDialog> table =
         FieldTable<NoInternetDialog>("The blocking dialog shown while the network is gone.")
-            .field("landscape", &NoInternetDialog::landscape, "layout for a device held landscape-left")
+            .field("landscape", &NoInternetDialog::landscape,
+                   "layout for a device held landscape-left")
             .field("portrait", &NoInternetDialog::portrait, "layout for every other orientation");
     return table;
 }

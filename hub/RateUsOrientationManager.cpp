@@ -7,9 +7,12 @@ namespace gyrix {
 
 const FieldTableBase& RateUsOrientationManager::fields() {
     static const FieldTable<RateUsOrientationManager> table =
-        FieldTable<RateUsOrientationManager>("Picks the rate-us dialog's layout each time the dialog opens.")
-            .field("LandscapeDialog", &RateUsOrientationManager::LandscapeDialog, "landscape either way, or orientation unknown")
-            .field("PortraitDialog", &RateUsOrientationManager::PortraitDialog, "portrait either way up");
+        FieldTable<RateUsOrientationManager>(
+            "Picks the rate-us dialog's layout each time the dialog opens.")
+            .field("LandscapeDialog", &RateUsOrientationManager::LandscapeDialog,
+                   "landscape either way, or orientation unknown")
+            .field("PortraitDialog", &RateUsOrientationManager::PortraitDialog,
+                   "portrait either way up");
     return table;
 }
 

@@ -1,23 +1,57 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test twice: a normal build with warnings as
-# errors, and an address+undefined sanitizer build; then each fuzz target
-# briefly.
+# Sets up, checks the layering and the formatting, then builds and tests:
+#  release  GCC, warnings as errors: every test; then no state outside the
+#           engine, readable test names and the package
+#  asan     GCC, address+undefined sanitizers: every test
+#  tsan     clang, warnings as errors, thread sanitizer: the whole tree
+#           builds; the engine's tests and the side-by-side engines run
+# and finally each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
 python3 tools/check_layers.py
 
-for variant in release asan; do
+echo "== formatting"
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror
+echo "formatting: ok"
+
+# A parameterised case is named by a name generator, never by its bytes or
+# its index.
+check_test_names() {
+  local bad
+  bad=$(ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -E 'byte object|/[0-9]+$' || true)
+  if [ -n "$bad" ]; then
+    echo "$bad"
+    echo "test names: the cases above are not named; give their suite a name generator (tests/CaseName.h)"
+    return 1
+  fi
+  echo "test names: ok"
+}
+
+for variant in release asan tsan; do
   dir=build/$variant
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRIX_WERROR=ON)
-  [ "$variant" = asan ] && flags=(-DCMAKE_BUILD_TYPE=Debug -DGYRIX_WERROR=ON -DGYRIX_SANITIZE=ON -DGYRIX_BENCH=OFF)
+  case $variant in
+    release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRIX_WERROR=ON) ;;
+    asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DGYRIX_WERROR=ON -DGYRIX_SANITIZE=ON -DGYRIX_BENCH=OFF) ;;
+    tsan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGYRIX_WERROR=ON
+                 -DGYRIX_SANITIZE_THREAD=ON) ;;
+  esac
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
   ninja -C "$dir" -j "$jobs"
   echo "== $variant tests"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-  if [ "$variant" = release ]; then bash tools/check_package.sh "$dir"; fi
+  if [ "$variant" = tsan ]; then
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L engine
+    ctest --test-dir "$dir" --output-on-failure -R '^SideBySide\.'
+  else
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  fi
+  if [ "$variant" = release ]; then
+    python3 tools/check_static_state.py "$dir"
+    check_test_names "$dir"
+    bash tools/check_package.sh "$dir"
+  fi
 done
 
 # Every fuzz target for a short while: any crash, leak or undefined behaviour fails.

@@ -59,8 +59,7 @@ const FieldTableBase& AudioSource::fields() {
         FieldTable<AudioSource>("Plays clips at its object through the engine's mixer, while it "
                                 "is active and enabled.")
             .field("clip", &AudioSource::clip, "what Play() plays")
-            .field("volume", &AudioSource::volume,
-                   "applies at once to everything the source plays")
+            .field("volume", &AudioSource::volume, "applies at once to everything the source plays")
             .range(0, 1)
             .field("loop", &AudioSource::loop, "Play()'s clip repeats until Stop()")
             .field("playOnAwake", &AudioSource::playOnAwake,

@@ -297,7 +297,7 @@ void Engine::destroyNow(std::vector<GameObject*> doomed) {
             o->transform_.setParent(nullptr, false);
     }
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-    std::erase_if(routines_, [this](RoutineEntry& r) {
+    std::erase_if(routines_, [](RoutineEntry& r) {
         if (!r.stopped) return false;
         r.handle.destroy();
         return true;

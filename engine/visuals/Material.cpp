@@ -21,7 +21,7 @@ const Material* MaterialLibrary::find(const std::vector<MaterialLibrary*>& libra
 }
 
 void FieldType<MaterialLibrary::Materials>::read(FieldReader& f, std::string_view name,
-                                                MaterialLibrary::Materials& out) {
+                                                 MaterialLibrary::Materials& out) {
     nlohmann::json table;
     if (!f.readJson(name, table)) return;
     if (!table.is_object()) {

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include "CaseName.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Engine.h"
@@ -54,6 +55,10 @@ struct LengthCase {
     float timeScale; // must not matter: sound runs in real time
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << "clip " << c.clipSeconds << " s, time scale " << c.timeScale;
+}
+
 class OneShotLength : public AudioFixture, public ::testing::WithParamInterface<LengthCase> {};
 
 } // namespace
@@ -74,7 +79,8 @@ TEST_P(OneShotLength, PlaysForTheClipsLengthInRealTime) {
 INSTANTIATE_TEST_SUITE_P(Clips, OneShotLength,
                          ::testing::Values(LengthCase{0.5, 1.0f}, LengthCase{0.1, 1.0f},
                                            LengthCase{2.0, 1.0f}, LengthCase{0.5, 0.0f},
-                                           LengthCase{0.5, 4.0f}));
+                                           LengthCase{0.5, 4.0f}),
+                         test::PrintedName());
 
 TEST_F(AudioFixture, OverlappingOneShotsPlayUntilTheLastEnds) {
     source.PlayOneShot(clipOf(1.0));
@@ -272,6 +278,12 @@ struct LevelCase {
     float heard;                      // the level of the mix
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "source " << c.sourceVolume << ", global " << c.globalVolume << ", one-shots";
+    for (float s : c.oneShotScales)
+        *os << " " << s;
+}
+
 class MixLevel : public AudioFixture, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(MixLevel, VolumesMultiplyAndVoicesAdd) {
@@ -293,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{1.0f, 0.5f, {1.0f}, 0.2f}, LevelCase{1.0f, 1.0f, {0.5f}, 0.2f},
                       LevelCase{0.5f, 0.5f, {0.5f}, 0.05f}, LevelCase{0.0f, 1.0f, {1.0f}, 0.0f},
                       LevelCase{1.0f, 1.0f, {1.0f, 1.0f}, 0.8f},
-                      LevelCase{1.0f, 1.0f, {1.0f, 1.0f, 1.0f}, 1.0f}));
+                      LevelCase{1.0f, 1.0f, {1.0f, 1.0f, 1.0f}, 1.0f}),
+    test::PrintedName());
 
 TEST_F(AudioFixture, VolumeChangesApplyToWhatIsPlaying) {
     CaptureBackend& out = capture();

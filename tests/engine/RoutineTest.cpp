@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ struct ScaleCase {
     std::vector<std::string> done; // routines finished by then (game 1 s, real 1 s)
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "time scale " << c.scale << ", after " << c.after << " s";
+}
+
 class RoutineTimeScale : public RoutineFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(RoutineTimeScale, GameAndRealWaits) {
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, RoutineTimeScale,
                          ::testing::Values(ScaleCase{0.0f, 5.0f, {"real"}},
                                            ScaleCase{2.0f, 0.5f, {"game"}},
                                            ScaleCase{2.0f, 1.0f, {"game", "real"}},
-                                           ScaleCase{1.0f, 0.9f, {}}));
+                                           ScaleCase{1.0f, 0.9f, {}}),
+                         test::PrintedName());
 
 TEST_F(RoutineFixture, StopByHandleAndEndWithObject) {
     int a = 0, b = 0;

@@ -1,5 +1,6 @@
 #include "engine/visuals/Tween.h"
 
+#include "CaseName.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,11 @@ struct PhaseCase {
     float towardsTo;    // 0 at `from`, 1 at `to`
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+    *os << (c.ease == Tween::Ease::Linear ? "linear" : "in-out sine") << ", time scale "
+        << c.timeScale << ", after " << c.realSeconds << " s";
+}
+
 class TweenPhase : public TweenFixture, public ::testing::WithParamInterface<PhaseCase> {};
 
 } // namespace
@@ -67,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PhaseCase{E::Linear, 0, 0.5, 0.0f}, // stopped game time, still pointer
                       PhaseCase{E::InOutSine, 1, 0.5, 0.5f},
                       PhaseCase{E::InOutSine, 1, 0.25, 0.14645f}, // slow near the ends
-                      PhaseCase{E::InOutSine, 1, 1.0, 1.0f}));
+                      PhaseCase{E::InOutSine, 1, 1.0, 1.0f}),
+    test::PrintedName());
 
 TEST_F(TweenFixture, MovesRelativeToItsParent) {
     GameObject& bar = engine.createObject("bar");

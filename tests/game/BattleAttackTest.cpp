@@ -1,4 +1,5 @@
 #include "BattleFixture.h"
+#include "CaseName.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClips.h"
 
@@ -137,6 +138,10 @@ struct EmptySideCase {
     bool won, lost;
 };
 
+void PrintTo(const EmptySideCase& c, std::ostream* os) {
+    *os << c.players << " players, " << c.enemies << " enemies";
+}
+
 class BattleStart : public ::testing::TestWithParam<EmptySideCase> {};
 
 TEST_P(BattleStart, AnEmptySideDecidesTheLevelAtOnce) {
@@ -160,7 +165,8 @@ TEST_P(BattleStart, AnEmptySideDecidesTheLevelAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Sides, BattleStart,
                          ::testing::Values(EmptySideCase{2, 0, true, false},
                                            EmptySideCase{0, 2, false, true},
-                                           EmptySideCase{0, 0, false, true}));
+                                           EmptySideCase{0, 0, false, true}),
+                         test::PrintedName());
 
 TEST(BattleStart, ASecondStartDoesNotLaunchTheFightersAgain) {
     BattleField f;
@@ -185,6 +191,10 @@ struct ScoreCase {
     int enemyLevel;
     int amount; // 0: no row, no pop-up
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+    *os << "enemy level " << c.enemyLevel;
+}
 
 class BattleScore : public ::testing::TestWithParam<ScoreCase> {};
 
@@ -223,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BattleScore,
                                            ScoreCase{12, 75000}, ScoreCase{13, 100000},
                                            ScoreCase{16, 100000}, ScoreCase{17, 120000},
                                            ScoreCase{20, 120000}, ScoreCase{21, 150000},
-                                           ScoreCase{25, 150000}));
+                                           ScoreCase{25, 150000}),
+                         test::PrintedName());
 
 // The same through the physics engine: a player unit runs into a level-9 enemy.
 TEST(BattleScore, ContactWithALevelNineEnemyAddsSeventyFiveThousand) {

@@ -1,5 +1,6 @@
 #include "BattleScene.h"
 
+#include "CaseName.h"
 #include "engine/navigation/Navigation.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, BattleScene,
                                            BattleCase{10, std::vector<int>(15, 1), 1},
                                            BattleCase{20, std::vector<int>(15, 2), 5},
                                            BattleCase{20, {5, 5, 5, 5, 5, 5, 5}, 2},
-                                           BattleCase{13, {12, 1}, 4}));
+                                           BattleCase{13, {12, 1}, 4}),
+                         test::PrintedName());
 
 // Every place a fighter starts from, board tile or enemy post, lies on the
 // one navigation mesh, at its one height.

@@ -1,4 +1,5 @@
 #include "BattleFixture.h"
+#include "CaseName.h"
 #include "engine/ui/Slider.h"
 
 #include <climits>
@@ -16,6 +17,10 @@ struct OutcomeCase {
     int levelAfter; // from level 3
     int powerAfter;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << (c.won ? "won " : "lost ") << c.amount << " with power " << c.powerBefore;
+}
 
 class LevelOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -47,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, LevelOutcome,
                          ::testing::Values(OutcomeCase{true, 75000, 2, "+75K", 4, 0},
                                            OutcomeCase{false, 75000, 2, "+75K", 3, 3},
                                            OutcomeCase{false, 1500, 0, "+1.5K", 3, 1},
-                                           OutcomeCase{true, 500, 5, "+500", 4, 0}));
+                                           OutcomeCase{true, 500, 5, "+500", 4, 0}),
+                         test::PrintedName());
 
 // Stored counters at the top of the integer range stay there.
 TEST(LevelOutcomeCounters, StopAtTheTopOfTheRange) {

@@ -1,5 +1,6 @@
 #include "hub/AdPacing.h"
 
+#include "CaseName.h"
 #include "FirebaseTestRun.h"
 
 using namespace gyrix;
@@ -35,6 +36,10 @@ struct TimeRuleCase {
     bool allowed;
 };
 
+void PrintTo(const TimeRuleCase& c, std::ostream* os) {
+    *os << "gap " << c.adTimerInter << " s, last ad " << c.sinceLastAd.count() << " ms ago";
+}
+
 class TimeRule : public Pacing, public ::testing::WithParamInterface<TimeRuleCase> {};
 
 TEST_P(TimeRule, AllowsAnInterstitialOnlyStrictlyAfterTheGap) {
@@ -49,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeRule,
                                            TimeRuleCase{30, 10s, false},
                                            TimeRuleCase{30, 30s, false},
                                            TimeRuleCase{30, 30001ms, true},
-                                           TimeRuleCase{30, -60s, false}));
+                                           TimeRuleCase{30, -60s, false}),
+                         test::PrintedName());
 
 TEST_F(Pacing, TheRuleLogsTheElapsedTimeAndTheGap) {
     hub.adTimerInter = 30;
