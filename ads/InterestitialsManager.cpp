@@ -26,8 +26,11 @@ InterestitialsManager* InterestitialsManager::Instance() {
     return engine ? engine->findObjectOfType<InterestitialsManager>() : nullptr;
 }
 
-// A companion of the hub: it lives, as the hub does, for the whole run.
+// A companion of the hub: it lives, as the hub does, for the whole run. A
+// splash scene loaded again brings a second one, whose handlers would count
+// every network event twice: it goes at once.
 void InterestitialsManager::Awake() {
+    if (Instance() != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 

@@ -136,3 +136,15 @@ TEST(RewardedVideoHandlers, RegisteredOnceAtTheFirstFrameWhateverTheNetworkFlag)
     ads.max.rewarded.OnAdHiddenEvent.raise(kMaxUnit, info);
     EXPECT_EQ(paid, 1);
 }
+
+TEST(AdCompanions, ASecondSplashSceneBringsNoSecondSetOfHandlers) {
+    AdsTestRun ads;
+    Quorvex& hub = ads.start();
+    ASSERT_TRUE(ads.run.engine.scenes().loadScene("splash"));
+    ads.run.frames(2);
+    EXPECT_EQ(ads.max.rewarded.OnAdReceivedRewardEvent.size(), 1u);
+    EXPECT_EQ(ads.max.interstitial.OnAdHiddenEvent.size(), 1u);
+    EXPECT_EQ(ads.max.banner.OnAdLoadedEvent.size(), 1u);
+    EXPECT_EQ(ads.run.engine.findObjectsOfType<RVManager>().size(), 1u);
+    EXPECT_EQ(Quorvex::Instance(), &hub);
+}
