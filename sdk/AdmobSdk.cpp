@@ -3,6 +3,8 @@
 #include "sdk/AdmobStandIn.h"
 #include "sdk/SdkBinding.h"
 
+#include <exception>
+
 namespace gyrix {
 
 AdmobSdk& AdmobSdk::get() {
@@ -11,6 +13,14 @@ AdmobSdk& AdmobSdk::get() {
 
 void AdmobSdk::use(std::unique_ptr<AdmobSdk> sdk) {
     SdkBinding<AdmobSdk, AdmobStandIn>::use(std::move(sdk));
+}
+
+bool admobCanShow(AdmobFullScreenAd& ad) {
+    try {
+        return ad.CanShowAd();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace gyrix

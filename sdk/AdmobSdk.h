@@ -98,8 +98,10 @@ public:
     // Puts a binding in place for the process (null: the stand-in again).
     static void use(std::unique_ptr<AdmobSdk> sdk);
 
-    // Ad events are raised on the main thread from now on.
+    // Ad events are raised on the main thread from now on. Set it before the
+    // first ad request.
     virtual void SetRaiseAdEventsOnMainThread(bool onMainThread) = 0;
+    // `completed` runs once the SDK is ready (it may never run).
     virtual void Initialize(std::function<void()> completed) = 0;
 
     virtual void loadInterstitialAd(const std::string& unitId, const AdmobAdRequest& request,

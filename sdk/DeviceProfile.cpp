@@ -23,6 +23,26 @@ const std::array<std::pair<std::string_view, DeviceOrientation>, 5> kOrientation
     {"unknown", DeviceOrientation::Unknown},
 }};
 
+// A network's members, with one member per ad format: each format's fill and
+// load time (-1: the network's), the message of an unfilled load, a display
+// failure (empty: none), and for rewarded formats when the reward arrives.
+json networkDefaults(json network, std::initializer_list<const char*> fullScreen, bool admob) {
+    auto format = [admob](bool isFullScreen, bool rewarded) {
+        json f = {{"fill", -1.0}, {"loadSeconds", -1.0}, {"loadError", "No fill."}};
+        if (!isFullScreen) return f;
+        // The Admob SDK may complete a load with neither an ad nor an error.
+        if (admob) f["noFill"] = "error";
+        f["displayError"] = "";
+        if (rewarded) f["rewardOrder"] = "beforeClose";
+        return f;
+    };
+    for (const char* name : fullScreen)
+        network[name] = format(true, std::string_view(name).starts_with("rewarded"));
+    network["banner"] = format(false, false);
+    network["mrec"] = format(false, false);
+    return network;
+}
+
 json builtInDefaults() {
     return {
         {"reachable", true},
@@ -39,18 +59,31 @@ json builtInDefaults() {
           {"values", json::object()},
           {"seconds", 0.3}}},
         {"admob",
-         {{"initSeconds", 0.4},
-          {"fill", 1.0},
-          {"loadSeconds", 1.0},
-          {"revenueMicros", 1500},
-          {"currency", "USD"}}},
-        {"max",
-         {{"initSeconds", 0.4},
-          {"fill", 1.0},
-          {"loadSeconds", 1.0},
-          {"revenue", 0.0015},
-          {"network", "AppLovin"}}},
-        {"viewer", {{"watchSeconds", 5.0}, {"watchesToEnd", true}, {"clicks", false}}},
+         networkDefaults({{"initSeconds", 0.4},
+                          {"initCompletes", true},
+                          {"fill", 1.0},
+                          {"loadSeconds", 1.0},
+                          {"revenueMicros", 1500},
+                          {"currency", "USD"},
+                          {"paidOrder", "beforeClose"}},
+                         {"interstitial", "rewarded", "rewardedInterstitial", "appOpen"}, true)},
+        {"max", networkDefaults({{"initSeconds", 0.4},
+                                 {"initCompletes", true},
+                                 {"fill", 1.0},
+                                 {"loadSeconds", 1.0},
+                                 {"revenue", 0.0015},
+                                 {"network", "AppLovin"},
+                                 {"paidOrder", "beforeClose"}},
+                                {"interstitial", "rewarded", "appOpen"}, false)},
+        {"viewer",
+         {{"acts", "headless"},
+          {"watchSeconds", 5.0},
+          {"watchesToEnd", true},
+          {"closeSeconds", 2.0},
+          {"clicks", false},
+          {"clickSeconds", 1.0},
+          {"clickLeavesApp", false},
+          {"awaySeconds", 3.0}}},
     };
 }
 
@@ -63,18 +96,40 @@ struct NumberRange {
     std::string_view unit;
 };
 constexpr double kMaxSeconds = 600;
-const std::array<NumberRange, 11> kRanges{{
+// "*" stands for any one member name (the ad formats).
+const std::array<NumberRange, 19> kRanges{{
     {"consent.seconds", 0, kMaxSeconds, "seconds"},
     {"remoteConfig.seconds", 0, kMaxSeconds, "seconds"},
     {"admob.initSeconds", 0, kMaxSeconds, "seconds"},
     {"admob.loadSeconds", 0, kMaxSeconds, "seconds"},
     {"admob.fill", 0, 1, "of requests"},
     {"admob.revenueMicros", 0, 1e9, "millionths"},
+    {"admob.*.loadSeconds", -1, kMaxSeconds, "seconds, -1: the network's"},
+    {"admob.*.fill", -1, 1, "of requests, -1: the network's"},
     {"max.initSeconds", 0, kMaxSeconds, "seconds"},
     {"max.loadSeconds", 0, kMaxSeconds, "seconds"},
     {"max.fill", 0, 1, "of requests"},
     {"max.revenue", 0, 1000, "per impression"},
+    {"max.*.loadSeconds", -1, kMaxSeconds, "seconds, -1: the network's"},
+    {"max.*.fill", -1, 1, "of requests, -1: the network's"},
     {"viewer.watchSeconds", 0, kMaxSeconds, "seconds"},
+    {"viewer.closeSeconds", 0, kMaxSeconds, "seconds"},
+    {"viewer.clickSeconds", 0, kMaxSeconds, "seconds"},
+    {"viewer.awaySeconds", 0, kMaxSeconds, "seconds"},
+}};
+
+// Texts that take one of a few words.
+struct Choice {
+    std::string_view member;
+    std::string_view words; // comma-separated
+};
+const std::array<Choice, 6> kChoices{{
+    {"orientation", "portrait, portraitUpsideDown, landscapeLeft, landscapeRight, unknown"},
+    {"admob.paidOrder", "beforeClose, afterClose"},
+    {"max.paidOrder", "beforeClose, afterClose"},
+    {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
+    {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
+    {"admob.*.noFill", "error, empty"},
 }};
 
 std::string number(double value) {
@@ -83,10 +138,38 @@ std::string number(double value) {
     return text;
 }
 
+// Whether a dotted member name matches a pattern of the tables above.
+bool matches(std::string_view pattern, std::string_view member) {
+    for (;;) {
+        size_t p = pattern.find('.'), m = member.find('.');
+        std::string_view head = pattern.substr(0, p), name = member.substr(0, m);
+        if (head != "*" && head != name) return false;
+        if (p == std::string_view::npos || m == std::string_view::npos)
+            return p == std::string_view::npos && m == std::string_view::npos;
+        pattern.remove_prefix(p + 1);
+        member.remove_prefix(m + 1);
+    }
+}
+
 const NumberRange* rangeOf(std::string_view member) {
     for (const NumberRange& r : kRanges)
-        if (r.member == member) return &r;
+        if (matches(r.member, member)) return &r;
     return nullptr;
+}
+
+const Choice* choiceOf(std::string_view member) {
+    for (const Choice& c : kChoices)
+        if (matches(c.member, member)) return &c;
+    return nullptr;
+}
+
+bool isOneOf(std::string_view words, std::string_view word) {
+    for (;;) {
+        size_t comma = words.find(", ");
+        if (words.substr(0, comma) == word) return true;
+        if (comma == std::string_view::npos) return false;
+        words.remove_prefix(comma + 2);
+    }
 }
 
 std::vector<std::string> splitKey(std::string_view dotted) {
@@ -135,10 +218,9 @@ public:
                                  abbreviated(v.dump()));
                 continue;
             }
-            if (key == "orientation" && !orientationKnown(v.get<std::string>()))
-                errors.push_back("'orientation' must be one of portrait, portraitUpsideDown, "
-                                 "landscapeLeft, landscapeRight, unknown; not " +
-                                 abbreviated(v.dump()));
+            if (const Choice* c = choiceOf(key); c && !isOneOf(c->words, v.get<std::string>()))
+                errors.push_back("'" + key + "' must be one of " + std::string(c->words) +
+                                 "; not " + abbreviated(v.dump()));
             if (const NumberRange* r = rangeOf(key);
                 r && !(v.get<double>() >= r->min && v.get<double>() <= r->max))
                 errors.push_back("'" + key + "' must be from " + number(r->min) + " to " +
@@ -149,11 +231,6 @@ public:
     }
 
 private:
-    static bool orientationKnown(const std::string& name) {
-        for (auto& [n, o] : kOrientations)
-            if (n == name) return true;
-        return false;
-    }
     const std::set<std::string, std::less<>>& openMaps_;
 };
 

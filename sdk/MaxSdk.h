@@ -82,7 +82,8 @@ public:
     // Puts a binding in place for the process (null: the stand-in again).
     static void use(std::unique_ptr<MaxSdk> sdk);
 
-    // Initialisation and privacy.
+    // Initialisation and privacy. The key and the privacy settings are set
+    // before InitializeSdk; the initialised handlers run once it is ready.
     virtual void OnSdkInitializedEvent(std::function<void()> handler) = 0;
     virtual void SetSdkKey(const std::string& key) = 0;
     virtual void SetUserId(const std::string& userId) = 0;

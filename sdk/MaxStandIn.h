@@ -1,19 +1,28 @@
 #pragma once
 
+#include "sdk/AdNetworkProfile.h"
 #include "sdk/MaxSdk.h"
 
 #include <map>
-#include <set>
-#include <string>
+#include <utility>
 
 namespace gyrix {
 
-// The Max network on this machine, answering as the device profile's "max"
-// member says (initialisation and load time, fill, revenue and the serving
-// network's name) and showing full-screen ads to the profile's "viewer".
-// Every answer goes through the service queue.
+class AdScreen;
+class AdTraffic;
+class Engine;
+
+// The Max network on this machine, steered by the device profile's "max"
+// member like the Admob stand-in. As the SDK does, it keeps one ad of a
+// full-screen format per unit id, and one banner (or medium rectangle) per
+// unit id: creating it again replaces it; a banner created before the SDK
+// finished initialising is answered all the same. The global event sources
+// reach every handler whatever the unit id. Events arrive only in the frame's
+// service-event stage; everything received and raised is recorded (AdTraffic).
 class MaxStandIn : public MaxSdk {
 public:
+    explicit MaxStandIn(Engine& engine);
+
     void OnSdkInitializedEvent(std::function<void()> handler) override;
     void SetSdkKey(const std::string& key) override;
     void SetUserId(const std::string& userId) override;
@@ -51,39 +60,43 @@ public:
     void DestroyMRec(const std::string& unitId) override;
 
 private:
-    // The loaded ads of one full-screen format, by unit id.
-    struct Format {
-        std::string name; // the network's format text, e.g. "INTER"
-        MaxFullScreenEvents* events;
-        MaxEvent<std::string, MaxReward, MaxAdInfo>* reward = nullptr;
-        std::set<std::string> ready;
+    using Key = std::pair<std::string, std::string>; // format, unit id
+    struct View {
+        int generation = 0; // a new creation replaces the answer still on its way
+        std::string anchor;
+        bool loaded = false, shown = false;
+        bool adaptive = false;
+        MaxColor background{0, 0, 0, 0};
     };
-    // A banner or medium rectangle per unit id; a new one replaces the old.
-    struct AdViews {
-        std::string name;
-        MaxAdViewEvents* events;
-        std::map<std::string, int> live; // unit id -> creation number
-        int created = 0;
-    };
-    void load(Format& format, const std::string& unitId);
-    void show(Format& format, const std::string& unitId);
-    void create(AdViews& views, const std::string& unitId);
-    void showView(AdViews& views, const std::string& unitId);
-    MaxAdInfo adInfo(const std::string& unitId, const std::string& format) const;
 
-    std::vector<std::function<void()>> initializedHandlers_;
+    MaxFullScreenEvents& eventsOf(const std::string& format);
+    MaxAdInfo info(const std::string& format, const std::string& unitId) const;
+    void load(const std::string& format, const std::string& unitId);
+    bool isReady(const std::string& format, const std::string& unitId);
+    void show(const std::string& format, const std::string& unitId);
+
+    MaxAdViewEvents& viewEventsOf(const std::string& format);
+    void createView(const std::string& format, const std::string& unitId, std::string anchor);
+    void answerView(const std::string& format, const std::string& unitId,
+                    const AdNetworkProfile::LoadAnswer& answer);
+    void putOnScreen(const std::string& format, const std::string& unitId, const View& view);
+    void showView(const std::string& format, const std::string& unitId);
+    void destroyView(const std::string& format, const std::string& unitId);
+
+    Engine& engine_;
+    AdTraffic& traffic_;
+    AdScreen& screen_;
+    AdNetworkProfile profile_{"max"};
+
+    std::vector<std::function<void()>> initHandlers_;
     bool initialized_ = false;
-    bool initializing_ = false;
     MaxInterstitialEvents interstitial_;
     MaxRewardedEvents rewarded_;
     MaxAppOpenEvents appOpen_;
     MaxAdViewEvents banner_;
     MaxAdViewEvents mrec_;
-    Format interstitials_{"INTER", &interstitial_, nullptr, {}};
-    Format rewardeds_{"REWARDED", &rewarded_, &rewarded_.OnAdReceivedRewardEvent, {}};
-    Format appOpens_{"APPOPEN", &appOpen_, nullptr, {}};
-    AdViews banners_{"BANNER", &banner_, {}, 0};
-    AdViews mrecs_{"MREC", &mrec_, {}, 0};
+    std::map<Key, bool> ready_;
+    std::map<Key, View> views_;
 };
 
 } // namespace gyrix
