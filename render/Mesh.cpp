@@ -146,21 +146,22 @@ Mesh Mesh::sphere(int segments, int rings) {
 }
 
 Mesh Mesh::top(int segments) {
-    // From the tip up: metal point, cone body, rim band, striped crown and a
-    // knob; 0.9 tall, the tip at y = -0.45. The rim and the knob take the
-    // accent colour that tells the sides apart.
+    // From the tip up: metal point, cone body, rim band, a striped dome and
+    // a tall knob, so that even from above the top stands higher than a disc;
+    // the tip at y = -0.45, the knob's end at y = 0.72. The rim and the knob
+    // take the accent colour that tells the sides apart.
     std::vector<ProfilePoint> profile{{0.0f, -0.5f, metal},
                                       {0.07f, -0.42f, metal},
                                       {0.1f, -0.38f, plain},
                                       {0.44f, -0.08f, plain},
                                       {0.5f, -0.04f, rim, false, true},
                                       {0.5f, 0.06f, rim},
-                                      {0.44f, 0.1f, plain, true},
-                                      {0.2f, 0.22f, plain, true},
-                                      {0.11f, 0.25f, rim, false, true},
-                                      {0.11f, 0.42f, rim, false, true},
-                                      {0.07f, 0.48f, rim, false, true},
-                                      {0.0f, 0.5f, rim}};
+                                      {0.44f, 0.12f, plain, true},
+                                      {0.3f, 0.28f, plain, true},
+                                      {0.12f, 0.36f, rim, false, true},
+                                      {0.12f, 0.7f, rim, false, true},
+                                      {0.08f, 0.78f, rim, false, true},
+                                      {0.0f, 0.8f, rim}};
     for (ProfilePoint& p : profile)
         p.y *= 0.9f;
     Mesh mesh;

@@ -30,16 +30,17 @@ struct Mesh {
                  const MeshVertex& d); // corners in order around the quad
 
     // The built-in shapes MeshRenderer names, each about one unit across and
-    // centred on the origin; nothing for a name that is not one of them.
+    // centred on the origin (the top stands on its tip instead); nothing for
+    // a name that is not one of them.
     static std::optional<Mesh> builtIn(std::string_view name);
     static Mesh box();
     static Mesh plane();
     static Mesh cylinder(int segments = 40);
     static Mesh sphere(int segments = 32, int rings = 16);
-    // A spinning top, axis along y, 1 across and 0.9 tall: a metal tip at
-    // y = -0.45, a cone body widening to a rim of radius 0.5 (accent
-    // coloured), a striped crown and a knob (accent coloured) ending at
-    // y = 0.45. The stripes show it turning.
+    // A spinning top, axis along y, 1 across: a metal tip at y = -0.45 (where
+    // a unit meets the ground), a cone body widening to a rim of radius 0.5
+    // (accent coloured), a striped dome and a knob (accent coloured) ending
+    // at y = 0.72. The stripes show it turning.
     static Mesh top(int segments = 36);
     // A flat ring facing +y at y = 0, outer radius 0.5, inner `inner` times that.
     static Mesh ring(float inner, int segments = 36);

@@ -37,7 +37,7 @@ const FieldTableBase& MeshRenderer::fields() {
                                  "transform.")
             .field("mesh", &MeshRenderer::mesh,
                    "box (unit cube), cylinder (diameter 1, height 1, axis y), sphere (diameter 1), "
-                   "top (1 wide, 0.9 tall, tip down), plane (1 x 1, facing +y)")
+                   "top (1 wide, tip down at y = -0.45, knob up to 0.72), plane (1 x 1, facing +y)")
             .oneOf({meshNames.begin(), meshNames.end()})
             .field("color", &MeshRenderer::color, "RGBA; alpha below 1 is see-through")
             .range(0, 1)

@@ -276,10 +276,84 @@ def battle(png, width, height, scenes, state_file):
     print(f"render check: {png}: mid-battle, {units} fighting units where the physics put them")
 
 
+# Towards the sun, as the renderer lights the world.
+TO_SUN = (0.35, 0.9, -0.45)
+
+
+def brightness(pixel):
+    return sum(pixel) / 3
+
+
+def silhouette(rows, centre, reach):
+    """(height, width) in pixels of a top around its screen centre: from the highest
+    colourful pixel of its knob above the centre to the lowest pixel of its body's
+    colour, and the body's width."""
+    cx, cy = int(centre[0]), int(centre[1])
+    body = rows[cy][cx]
+    xs, ys = [], []
+    for y in range(cy - reach, cy + reach):
+        for x in range(cx - reach, cx + reach):
+            if looks_like(rows[y][x], [c / 255 for c in body], 12):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return 0, 0
+    left, right = min(xs), max(xs)
+    mid = (left + right) // 2
+    knob = min((y for y in range(cy - 2 * reach, cy)
+                if any(hue_saturation(rows[y][x])[1] > 0.45 for x in range(mid - 3, mid + 4))),
+               default=min(ys))
+    return max(ys) - min(knob, min(ys)) + 1, right - left + 1
+
+
+def look(png, width, height, scenes, state_file):
+    """A new device's board: units drawn as tops, shadows away from the sun, sides apart."""
+    rows = check_frame(png, width, height)
+    scene = Scene(Path(scenes) / "main.json", Path(scenes) / "main_battle.json")
+    state = json.loads(Path(state_file).read_text().splitlines()[-1])
+    pitch = math.radians(scene.camera()["json"]["rotation"][0])
+    players, enemies = state["battle"]["players"], state["battle"]["enemies"]
+    if not players or not enemies:
+        fail(f"the board should hold units of both sides: {state['battle']}")
+    screen = lambda p: scene.to_screen(p, width, height)
+    # A disc as wide as the top would stand sin(pitch) of its width high on screen.
+    for u in players:
+        tall, wide = silhouette(rows, screen(u["position"]), 50)
+        if wide == 0 or tall / wide < 1.15 * math.sin(pitch):
+            fail(f"the unit at {u['position']} is drawn {tall} px high and {wide} px wide; "
+                 f"a disc would be {math.sin(pitch):.2f} of its width, a top more")
+    # The shadow of the enemy's knob falls away from the sun, onto the arena:
+    # darker there than at the mirror point towards the sun's side.
+    x, y, z = enemies[0]["position"]
+    ground, knob = y - 0.45, 1.1
+    sx, sz = -knob * TO_SUN[0] / TO_SUN[1], -knob * TO_SUN[2] / TO_SUN[1]
+    shade = rows[int(screen([x + sx, ground, z + sz])[1])][int(screen([x + sx, ground, z + sz])[0])]
+    lit = rows[int(screen([x - sx, ground, z + sz])[1])][int(screen([x - sx, ground, z + sz])[0])]
+    if brightness(shade) > 0.85 * brightness(lit):
+        fail(f"the shadow should fall at {[round(x + sx, 2), round(z + sz, 2)]}: {shade} "
+             f"is not darker than {lit} on the sunny side")
+    # The ring on the ground in front of each top has its side's colour.
+    def ring(u):
+        ux, uy, uz = u["position"]
+        p = screen([ux, uy - 0.44, uz - 0.53])
+        return rows[int(p[1])][int(p[0])]
+    mine, theirs = ring(players[0]), ring(enemies[0])
+    hue_gap = abs(hue_saturation(mine)[0] - hue_saturation(theirs)[0])
+    if min(hue_gap, 360 - hue_gap) < 60 or min(hue_saturation(mine)[1], hue_saturation(theirs)[1]) < 0.4:
+        fail(f"the sides' rings should differ in colour at a glance: {mine} and {theirs}")
+    print(f"render check: {png}: tops stand taller than discs, shadows fall away from the sun, "
+          f"the sides' rings differ ({mine} and {theirs})")
+
+
 def point(scenes, width, height, path):
-    """Prints the window pixel (x y, from the top left) of an object's top face."""
+    """Prints the window pixel (x y, from the top left) of an object's top face, or of a
+    widget's centre."""
     scene = Scene(Path(scenes) / "main.json", Path(scenes) / "main_battle.json")
     entry = scene.objects[path]
+    if "RectTransform" in entry["components"]:
+        x0, y0, x1, y1 = scene.widget_rects(width, height)[path]
+        print(f"{round((x0 + x1) / 2)} {round((y0 + y1) / 2)}")
+        return
     x, y, z = entry["position"]
     height_of = entry["json"].get("scale", [1, 1, 1])[1]
     p = scene.to_screen([x, y + 0.5 * height_of, z], width, height)
@@ -287,12 +361,12 @@ def point(scenes, width, height, path):
 
 
 if __name__ == "__main__":
-    usage = ("usage: render_check.py board|battle PNG WIDTH HEIGHT SCENE_DIR STATE_FILE\n"
+    usage = ("usage: render_check.py board|battle|look PNG WIDTH HEIGHT SCENE_DIR STATE_FILE\n"
              "       render_check.py point SCENE_DIR WIDTH HEIGHT OBJECT_PATH")
     if len(sys.argv) == 6 and sys.argv[1] == "point":
         point(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5])
-    elif len(sys.argv) == 7 and sys.argv[1] in ("board", "battle"):
-        {"board": board, "battle": battle}[sys.argv[1]](
+    elif len(sys.argv) == 7 and sys.argv[1] in ("board", "battle", "look"):
+        {"board": board, "battle": battle, "look": look}[sys.argv[1]](
             sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6])
     else:
         sys.exit(usage)

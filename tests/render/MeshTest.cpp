@@ -3,6 +3,7 @@
 #include "engine/visuals/MeshRenderer.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace gyrix;
 
@@ -32,7 +33,10 @@ TEST(Mesh, BuiltInShapesFaceOutwardAndSpanOneUnit) {
         EXPECT_NEAR(high.x - low.x, 1.0f, 1e-4f);
         EXPECT_NEAR(high.z - low.z, 1.0f, 1e-4f);
         EXPECT_NEAR(low.x + high.x, 0.0f, 1e-4f);
-        EXPECT_NEAR(low.y + high.y, 0.0f, 1e-4f);
+        if (std::string_view(name) == "top")
+            EXPECT_NEAR(low.y, -0.45f, 1e-4f); // it stands on its tip
+        else
+            EXPECT_NEAR(low.y + high.y, 0.0f, 1e-4f);
         for (size_t t = 0; t < mesh->indices.size(); t += 3) {
             const MeshVertex& a = mesh->vertices[mesh->indices[t]];
             const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
@@ -50,7 +54,7 @@ TEST(Mesh, HeightsAreThoseScenesPlaceObjectsBy) {
         float height;
     };
     for (Case c : {Case{"box", 1.0f}, Case{"plane", 0.0f}, Case{"cylinder", 1.0f},
-                   Case{"sphere", 1.0f}, Case{"top", 0.9f}}) {
+                   Case{"sphere", 1.0f}, Case{"top", 1.17f}}) {
         auto mesh = Mesh::builtIn(c.name);
         float low = 1e9f, high = -1e9f;
         for (const MeshVertex& v : mesh->vertices) {
@@ -71,7 +75,7 @@ TEST(Mesh, OnlyTheTopsRimAndKnobTakeTheAccent) {
         float radius = glm::length(glm::vec2(v.position.x, v.position.z));
         if (std::abs(radius - 0.5f) < 1e-4f)
             ++rim;
-        else if (v.position.y > 0.2f && radius <= 0.11f + 1e-4f)
+        else if (v.position.y > 0.3f && radius <= 0.12f + 1e-4f)
             ++knob;
         else
             ADD_FAILURE() << "accent at radius " << radius << ", height " << v.position.y;
