@@ -218,6 +218,7 @@ struct AdsTestRun {
     // `scene` sets the hub's scene values before its first frame.
     Quorvex& start(const std::function<void(Quorvex&)>& scene = {}) {
         hub = &run.loadSplash();
+        hub->EnableBannerOnInit = false; // the shipped scene shows one; tests ask for their own
         if (scene) scene(*hub);
         run.advance(3);
         return initialise();

@@ -46,7 +46,10 @@ check([param(e, "Placeholder") for e in paid] == ["New Instantiate", "Upgrade Gy
 check(all(param(e, "AdFormat") == "RewardedVideo" and param(e, "AdPlatform") == "Max" and
           param(e, "Revenue") == 0.0015 for e in paid), "Max revenue in dollars", paid)
 check(sum(1 for e in events if e["name"] == "D0_RV_Imp") == 2, "first-run impressions", events)
-check(sum(1 for e in events if e["name"] == "ad_impression") == 2, "ad_impression per paid video", events)
+check(sum(1 for e in events if e["name"] == "ad_impression" and param(e, "ad_format") == "REWARDED") == 2,
+      "ad_impression per paid video", events)
+check(any(e["name"] == "ad_impression" and param(e, "ad_format") == "BANNER" for e in events),
+      "the banner shown at the ad initialisation earned its impression", events)
 attribution = open(sys.argv[2] + "/attribution.jsonl").read()
 check(attribution.count("0.0015") >= 2, "the revenue reached attribution", attribution)
 PY
