@@ -180,6 +180,26 @@ TEST_F(Description, InstancesTakeTheirTemplateWithTheirOwnOverrides) {
     EXPECT_EQ(copied->button.get(), &copy.transform().find("Bar")->gameObject());
 }
 
+// A template's child may be an instance itself; an instance of the outer
+// template still reaches into it.
+TEST_F(Description, OverridesReachIntoChildrenThatAreInstancesThemselves) {
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Badge", "template": true, "children": [{"name": "Pin"}],
+       "components": [{"type": "Panel", "price": 1, "button": "Badge/Pin"}]},
+      {"name": "Unit", "template": true,
+       "children": [{"name": "Front", "instance": "Badge", "components": [{"type": "Marker"}]}]},
+      {"name": "E", "instance": "Unit",
+       "children": [{"name": "Front", "components": [{"type": "Panel", "price": 7}]}]}]})"));
+    ASSERT_NE(engine.find("E"), nullptr);
+    Transform* front = engine.find("E")->transform().find("Front");
+    ASSERT_NE(front, nullptr);
+    auto* panel = front->gameObject().getComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->price, 7);
+    EXPECT_NE(front->gameObject().getComponent<Marker>(), nullptr);
+    EXPECT_EQ(panel->button.get(), &front->find("Pin")->gameObject());
+}
+
 std::string nested(const std::string& open, const std::string& inner, const std::string& close,
                    int depth) {
     std::string out;
@@ -200,6 +220,11 @@ TEST_F(Description, RejectsBadInstancesNamingObjectAndField) {
     } cases[] = {
         {R"({"objects": [{"name": "A", "instance": "Nope"}]})",
          "s.json: object 'A': no template 'Nope'"},
+        {R"({"objects": [{"name": "P", "template": true, "components": [{"type": "Marker"}]},
+                         {"name": "B", "template": true, "children": [{"name": "p", "instance": "P"}]},
+                         {"name": "A", "instance": "B", "children": [{"name": "p",
+                          "components": [{"type": "Marker", "remove": true}]}]}]})",
+         "object 'A/p', component Marker: 'B/p' is an instance itself; remove it in its template"},
         {R"({"objects": [{"name": "B"}, {"name": "A", "instance": "B"}]})",
          "object 'A': 'B' is not a template"},
         {R"({"objects": [{"name": "A", "instance": 3}]})",
