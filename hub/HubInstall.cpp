@@ -16,6 +16,7 @@
 #include "hub/Quorvex.h"
 #include "hub/RateUsOrientationManager.h"
 #include "hub/ServiceSettings.h"
+#include "sdk/AdScreen.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
 
@@ -64,8 +65,19 @@ void addScriptSupport(Engine& engine, ControlScript& script) {
         if (!DeviceProfile::of(engine).set(assignment, &error)) return "profile: " + error;
         return std::string();
     });
-    script.addStateContributor([](nlohmann::json& state) {
+    // The script as the person in front of the ad on screen.
+    script.addCommand("ad", [&engine](const std::vector<std::string>& args) {
+        AdScreen& screen = engine.service<AdScreen>();
+        std::string error = "usage: ad watch|close|click [ad|banner|mrec]";
+        if (args.size() == 1 && args[0] == "watch") error = screen.watch();
+        if (args.size() == 1 && args[0] == "close") error = screen.close();
+        if (!args.empty() && args.size() <= 2 && args[0] == "click")
+            error = screen.click(args.size() == 2 ? args[1] : "");
+        return error.empty() ? error : "ad: " + error;
+    });
+    script.addStateContributor([&engine](nlohmann::json& state) {
         if (Quorvex* hub = Quorvex::Instance()) state["hub"] = hub->publicState();
+        state["ads"] = engine.service<AdScreen>().state();
     });
 }
 

@@ -156,6 +156,20 @@ std::vector<ScreenBanner> AdScreen::banners() const {
     return out;
 }
 
+nlohmann::json AdScreen::state() const {
+    nlohmann::json out = {{"fullScreen", nullptr}, {"banners", nlohmann::json::array()}};
+    if (current_)
+        out["fullScreen"] = {{"network", current_->ad.network},
+                             {"format", current_->ad.format},
+                             {"unit", current_->ad.unit}};
+    for (const Banner& b : banners_)
+        out["banners"].push_back({{"network", b.banner.network},
+                                  {"format", b.banner.format},
+                                  {"unit", b.banner.unit},
+                                  {"anchor", b.banner.anchor}});
+    return out;
+}
+
 void AdScreen::leaveAppForClick(std::function<void()> back) {
     if (!viewerDoes("clickLeavesApp")) {
         run(back);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ public:
     void showBanner(const void* owner, ScreenBanner banner, std::function<void()> onClick);
     void removeBanner(const void* owner);
     std::vector<ScreenBanner> banners() const;
+    // What is on screen, for a script's printed state:
+    // {"fullScreen": {network, format, unit} or null, "banners": [{network, format, unit, anchor}]}
+    nlohmann::json state() const;
 
     // Density-independent pixels per screen pixel (a phone of 360 dp across).
     float dpPerPixel() const;

@@ -123,13 +123,14 @@ struct Choice {
     std::string_view member;
     std::string_view words; // comma-separated
 };
-const std::array<Choice, 6> kChoices{{
+const std::array<Choice, 7> kChoices{{
     {"orientation", "portrait, portraitUpsideDown, landscapeLeft, landscapeRight, unknown"},
     {"admob.paidOrder", "beforeClose, afterClose"},
     {"max.paidOrder", "beforeClose, afterClose"},
     {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
     {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
     {"admob.*.noFill", "error, empty"},
+    {"viewer.acts", "headless, always, never"},
 }};
 
 std::string number(double value) {
