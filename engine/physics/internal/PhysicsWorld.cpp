@@ -380,8 +380,14 @@ PhysicsWorld* PhysicsWorld::of(Engine& engine) {
 
 void PhysicsWorld::install(Engine& engine) {
     if (of(engine)) return;
-    gCalculateCombinedFrictionCallback = averageFriction;
-    gCalculateCombinedRestitutionCallback = averageRestitution;
+    // Bullet combines two materials through callbacks of the whole process.
+    // Every world wants the same ones, so they are set once, before the first
+    // world exists; engines on other threads then only read them.
+    [[maybe_unused]] static const bool combineByAverage = [] {
+        gCalculateCombinedFrictionCallback = averageFriction;
+        gCalculateCombinedRestitutionCallback = averageRestitution;
+        return true;
+    }();
     PhysicsWorld& world = engine.service<PhysicsWorld>();
     engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }
