@@ -78,20 +78,14 @@ in vec4 vLight;
 uniform vec3 uToSun;
 uniform vec3 uEye;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 out vec4 fragColor;
 float sunlight(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // The bias grows as the surface turns from the sun; four filtered taps
-    // give the shadow a soft edge.
+    // The bias grows as the surface turns from the sun; the map's linear
+    // filter compares four texels at once, which softens the shadow's edge.
     float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
-    float lit = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 offset = vec2((i & 1) == 0 ? -0.75 : 0.75, i < 2 ? -0.75 : 0.75) * uShadowTexel;
-        lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
-    }
-    return lit * 0.25;
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -133,13 +127,17 @@ const char* skyFragment = R"(#version 330 core
 in float vHeight;
 out vec4 fragColor;
 void main() {
-    vec3 low = vec3(0.86, 0.9, 0.95), high = vec3(0.42, 0.66, 0.9);
-    fragColor = vec4(mix(low, high, smoothstep(0.0, 1.0, vHeight)), 1.0);
+    // Meadow green low on the screen, where the ground around the arena
+    // shows, hazing into the sky's blue above.
+    vec3 low = vec3(0.45, 0.62, 0.46), haze = vec3(0.8, 0.87, 0.9), high = vec3(0.42, 0.66, 0.9);
+    vec3 c = vHeight < 0.55 ? mix(low, haze, smoothstep(0.3, 0.55, vHeight))
+                            : mix(haze, high, smoothstep(0.55, 1.0, vHeight));
+    fragColor = vec4(c, 1.0);
 }
 )";
 
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
-constexpr GLsizei shadowMapSize = 2048;
+constexpr GLsizei shadowMapSize = 1024;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
 // The renderer's own shape for the ring under a top, no scene shape.
 constexpr const char* baseRingMesh = "base ring";
@@ -473,7 +471,6 @@ void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& lightViewP
     lit_->set("uToSun", toSun);
     lit_->set("uEye", camera.transform().position());
     lit_->set("uShadowMap", 0);
-    lit_->set("uShadowTexel", 1.0f / float(shadowMapSize));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glEnable(GL_CULL_FACE);

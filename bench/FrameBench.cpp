@@ -1,0 +1,102 @@
+// Frame times in a window, for the look's budget. Needs a display; under
+// Xvfb with software OpenGL:
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1920x24" build/release/bench/FrameBench
+//
+// ClearAndSwap/W/H: the least a frame costs at that size: clear and present.
+// BattleFrame/W/H: the largest battle the shipped scene allows (15 level-12
+// units against level 20's enemies), each frame the engine's step, the
+// renderer's draw and the present, as the window's --stats measure them.
+// Counters: p50_ms and p99_ms of a frame over 300 frames; the ratio of the
+// two p50s at one size is the look's cost (target: at most 3), and a battle
+// frame's p99 must stay under 16.7 ms.
+#include "engine/script/ControlScript.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+#include "tests/game/BattleScene.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <epoxy/gl.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFrames = 300;
+
+std::unique_ptr<gyrix::Window> openWindow(const benchmark::State& state) {
+    gyrix::WindowOptions options;
+    options.width = int(state.range(0));
+    options.height = int(state.range(1));
+    options.vsync = false;
+    std::string error;
+    auto window = gyrix::Window::open(options, error);
+    if (!window) throw std::runtime_error("no window: " + error);
+    return window;
+}
+
+void report(benchmark::State& state, std::vector<double> frameMs) {
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+}
+
+void ClearAndSwap(benchmark::State& state) {
+    auto window = openWindow(state);
+    gyrix::Engine engine;
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        window->processEvents(engine);
+        glm::ivec2 size = window->drawableSize();
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window->present();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    report(state, frameMs);
+}
+BENCHMARK(ClearAndSwap)
+    ->Args({1280, 720})
+    ->Args({720, 1280})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BattleFrame(benchmark::State& state) {
+    auto window = openWindow(state);
+    std::string error;
+    auto renderer = gyrix::Renderer::create(error);
+    if (!renderer) throw std::runtime_error("no renderer: " + error);
+    gyrix::test::GameRun game(1);
+    gyrix::SettingsStore& store = game.engine.store();
+    store.setInt("FirstLevel", 1);
+    store.setInt("LevelNumber", 20);
+    for (int i = 0; i < 15; ++i)
+        store.setInt("FloorData" + std::to_string(i), 12);
+    if (!game.engine.scenes().loadScene("main")) throw std::runtime_error("no game scene");
+    window->processEvents(game.engine);
+    game.script.runFrames(30);
+    if (!game.run("call AttackManager.Aakramand").empty()) throw std::runtime_error("no fight");
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        window->processEvents(game.engine);
+        game.engine.frame(gyrix::ControlScript::kFrameSeconds);
+        renderer->render(game.engine, window->drawableSize(), window->pointer());
+        window->present();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    report(state, frameMs);
+}
+BENCHMARK(BattleFrame)
+    ->Args({1280, 720})
+    ->Args({720, 1280})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
