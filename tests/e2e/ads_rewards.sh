@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game's reward paths against the ad networks' stand-ins, from the splash
 # scene of a new device: a unit bought with a video, the upgrade and the win
-# multiplier pay their rewards; a lost level's "LevelComplete" interstitial
-# shows and closes; the recorded analytics and attribution carry each paid
-# impression with its revenue in currency units.
+# multiplier pay their rewards, from rewarded videos and, when no video can be
+# had, from the rewarded-interstitial fallback; a lost level's interstitials
+# show and close under the time rule; events.jsonl, attribution.jsonl and
+# ads.jsonl carry each paid impression with its revenue in currency units.
 set -euo pipefail
 gyrix=$1
 work=$(mktemp -d)
@@ -15,58 +16,69 @@ run() { # run DATA_DIR SCRIPT: state and prefs lines to stdout, the log to DATA_
 }
 
 # Level 3 (no countdown interstitial), coins for exactly one purchase, so
-# the second unit is offered for a video. A video is loaded before each tap
-# (the stand-in takes 1 s), watched for 5 s and closed.
-mkdir -p "$work/buy"
-run "$work/buy" 'pref LevelNumber 3\npref Coins 40000\nadvance 12\ntap spawnBtn\nframes 2\nstate\nprefs\n'\
-'call RVManager.loadRewardedVideoAds\nadvance 2\ntap rewardBtn\nadvance 7\nstate\nprefs\n'\
-'advance 2\ntap upgradeBtn\nadvance 7\nstate\nprefs\n' >"$work/buy.out"
-python3 - "$work/buy.out" "$work/buy" <<'PY'
+# the second unit is offered for a video; then the upgrade; then a won level
+# 1 and its multiplier. Each ad is loaded before its tap (1 s), watched for
+# 5 s and closed. "video" plays rewarded videos on Max; "fallback" has no Max
+# video to give (no fill) and remote configuration puts rewarded
+# interstitials on Admob, so every reward comes from the fallback.
+rewards() { # rewards NAME PROFILE_COMMANDS LOAD_COMMAND
+    mkdir -p "$work/$1" "$work/$1-win"
+    run "$work/$1" "$2"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ntap spawnBtn\nframes 2\nstate\nprefs\n'"$3"'advance 2\ntap rewardBtn\nadvance 9\nstate\nprefs\n'"$3"'advance 2\ntap upgradeBtn\nadvance 9\nstate\nprefs\n' >"$work/$1.out"
+    run "$work/$1-win" "$2"'pref Coins 200000\nadvance 12\ntap spawnBtn\ntap spawnBtn\ntap FightBtn\nadvance 25\nstate\nprefs\n'"$3"'advance 2\ntap ClaimBtn\nadvance 10\nprefs\n' >"$work/$1-win.out"
+}
+rewards video '' 'call RVManager.loadRewardedVideoAds\n'
+rewards fallback 'profile max.rewarded.fill=0\nprofile remoteConfig.values.isRVInterAdmob=true\n' \
+    'call AdmobRVInter.loadAdmobRVInter\n'
+python3 - "$work" <<'PY'
 import json, sys
-lines = [json.loads(l) for l in open(sys.argv[1])]
-bought, boughtPrefs, rewarded, rewardedPrefs, upgraded, upgradedPrefs = lines
+work = sys.argv[1]
 def check(cond, what, data):
     if not cond:
         sys.exit("%s: %s" % (what, json.dumps(data)))
 def units(prefs):
     return sum(1 for k, v in prefs.items() if k.startswith("FloorData") and v > 0)
-check(bought["scene"] == "main" and bought["shown"]["rewardBtn"], "the video offer after the coins ran out", bought)
-check(units(rewardedPrefs) == units(boughtPrefs) + 1, "the watched video placed a unit", rewardedPrefs)
-check(rewardedPrefs["Coins"] == boughtPrefs["Coins"], "the unit cost no coins", rewardedPrefs)
-check(upgradedPrefs.get("InstantiateId", 0) == rewardedPrefs.get("InstantiateId", 0) + 1,
-      "the upgrade video raised the unit level on sale", upgradedPrefs)
-check(not upgraded["shown"]["upgradeBtn"], "the upgrade button goes after its reward", upgraded)
-
-events = [json.loads(l) for l in open(sys.argv[2] + "/events.jsonl")]
 def param(e, name):
     return next(p["value"] for p in e["parameters"] if p["name"] == name)
-paid = [e for e in events if e["name"] == "AdPaid"]
-check([param(e, "Placeholder") for e in paid] == ["New Instantiate", "Upgrade Gyrix"],
-      "one paid impression per video, with its placeholder", [e["parameters"] for e in paid])
-check(all(param(e, "AdFormat") == "RewardedVideo" and param(e, "AdPlatform") == "Max" and
-          param(e, "Revenue") == 0.0015 for e in paid), "Max revenue in dollars", paid)
-check(sum(1 for e in events if e["name"] == "D0_RV_Imp") == 2, "first-run impressions", events)
+def jsonl(path):
+    return [json.loads(l) for l in open(path)]
+
+# What each mode's paid impressions look like: format, platform, revenue in
+# currency units (Admob's millionths divided in single precision).
+modes = {"video": ("RewardedVideo", "Max", 0.0015, "max", "rewarded"),
+         "fallback": ("RewardedInterestitial", "Admob", 0.001500000013038516, "admob", "rewardedInterstitial")}
+for mode, (adFormat, platform, revenue, network, format) in modes.items():
+    bought, boughtPrefs, rewarded, rewardedPrefs, upgraded, upgradedPrefs = jsonl("%s/%s.out" % (work, mode))
+    check(bought["scene"] == "main" and bought["shown"]["rewardBtn"], mode + ": the video offer after the coins ran out", bought)
+    check(units(rewardedPrefs) == units(boughtPrefs) + 1, mode + ": the ad placed a unit", rewardedPrefs)
+    check(rewardedPrefs["Coins"] == boughtPrefs["Coins"], mode + ": the unit cost no coins", rewardedPrefs)
+    check(upgradedPrefs.get("InstantiateId", 0) == rewardedPrefs.get("InstantiateId", 0) + 1,
+          mode + ": the upgrade raised the unit level on sale", upgradedPrefs)
+    check(not upgraded["shown"]["upgradeBtn"], mode + ": the upgrade button goes after its reward", upgraded)
+
+    won, wonPrefs, claimed = jsonl("%s/%s-win.out" % (work, mode))
+    check(won["battle"]["decided"] and won["battle"]["outcome"] == "won", mode + ": level 1 is won", won["battle"])
+    extra = won["levelWinAmount"] * won["xMultiple"]
+    check(claimed["Coins"] == wonPrefs["Coins"] + extra, mode + ": the multiplier paid %d" % extra, claimed)
+
+    events = jsonl("%s/%s/events.jsonl" % (work, mode))
+    paid = [e for e in events if e["name"] == "AdPaid"]
+    check([param(e, "Placeholder") for e in paid] == ["New Instantiate", "Upgrade Gyrix"],
+          mode + ": one paid impression per ad, with its placeholder", [e["parameters"] for e in paid])
+    check(all(param(e, "AdFormat") == adFormat and param(e, "AdPlatform") == platform and
+              param(e, "Revenue") == revenue for e in paid), mode + ": revenue in currency units", paid)
+    firstRun = sum(1 for e in events if e["name"] == "D0_RV_Imp")
+    check(firstRun == (2 if mode == "video" else 0), mode + ": first-run impressions (none for this format)", firstRun)
+    check(open("%s/%s/attribution.jsonl" % (work, mode)).read().count(str(revenue)) >= 2,
+          mode + ": the revenue reached attribution", "")
+    shows = [a for a in jsonl("%s/%s/ads.jsonl" % (work, mode))
+             if a["network"] == network and a["format"] == format and a.get("operation") == "show"]
+    check(len(shows) == 2, mode + ": the network was asked to show two ads", shows)
+
+events = jsonl(work + "/video/events.jsonl")
 check(sum(1 for e in events if e["name"] == "ad_impression" and param(e, "ad_format") == "REWARDED") == 2,
-      "ad_impression per paid video", events)
+      "ad_impression per paid Max video", events)
 check(any(e["name"] == "ad_impression" and param(e, "ad_format") == "BANNER" for e in events),
       "the banner shown at the ad initialisation earned its impression", events)
-attribution = open(sys.argv[2] + "/attribution.jsonl").read()
-check(attribution.count("0.0015") >= 2, "the revenue reached attribution", attribution)
-PY
-
-# A won level: the multiplier's video pays the level's amount times the
-# factor on top of the payout.
-mkdir -p "$work/win"
-run "$work/win" 'pref Coins 200000\nadvance 12\ntap spawnBtn\ntap spawnBtn\ntap FightBtn\nadvance 25\nstate\nprefs\n'\
-'call RVManager.loadRewardedVideoAds\nadvance 2\ntap ClaimBtn\nadvance 9\nprefs\n' >"$work/win.out"
-python3 - "$work/win.out" <<'PY'
-import json, sys
-won, wonPrefs, claimed = [json.loads(l) for l in open(sys.argv[1])]
-if not (won["battle"]["decided"] and won["battle"]["outcome"] == "won"):
-    sys.exit("level 1 is not won: %s" % json.dumps(won["battle"]))
-extra = won["levelWinAmount"] * won["xMultiple"]
-if claimed["Coins"] != wonPrefs["Coins"] + extra:
-    sys.exit("the multiplier paid %d, not %d" % (claimed["Coins"] - wonPrefs["Coins"], extra))
 PY
 
 # A lost level 6 (even: its countdown asks for "GamePlayAd" 15 s in):
