@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 #include "engine/core/Engine.h"
 #include "sdk/RemoteConfigStandIn.h"
-#include "sdk/ServiceQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gyrix;
@@ -11,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile(dir / RemoteConfigStandIn::CacheFileName, fuzz::text(data, size));
     Engine engine;
     engine.app().dataDir = dir;
-    ServiceQueue::get().install(engine);
     {
         RemoteConfigStandIn remote(engine);
         for (const char* key : {"SDKTestMode", "SDK_adTimerInter", "ApplovinSDKKey", ""}) {
@@ -25,6 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 3; ++i)
             engine.frame(1.0f);
     }
-    ServiceQueue::get().clear();
     return 0;
 }

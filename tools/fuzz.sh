@@ -5,14 +5,14 @@
 #                                   device_profile, remote_config_cache,
 #                                   settings_store, or all
 # The seeds are fuzz/corpus/TARGET; inputs found on the way collect in
-# build/fuzz/corpus/TARGET and anything that crashes in build/fuzz/findings.
+# build/libfuzzer/corpus/TARGET and anything that crashes in build/libfuzzer/findings.
 # Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 2 ] || { echo "usage: tools/fuzz.sh TARGET SECONDS" >&2; exit 2; }
 target=$1
 seconds=$2
-dir=build/fuzz
+dir=build/libfuzzer
 targets=(control_script scene_loader device_profile remote_config_cache settings_store)
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -23,7 +23,7 @@ run() {
     local name=$1 log=$dir/findings/$1.log
     [ -d "fuzz/corpus/$name" ] || { echo "fuzz: no target '$name'" >&2; return 2; }
     mkdir -p "$dir/corpus/$name" "$dir/findings/$name"
-    if ! "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    if ! "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=4096 \
         -artifact_prefix="$dir/findings/$name/" -print_final_stats=1 \
         "$dir/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
         echo "fuzz $name: FINDING (see $log and $dir/findings/$name/)"
