@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game's own screenshot command: the
-# board of a new device, and a battle of a stocked board against level 20.
+# board of a new device, a battle of a full board against level 20, and the
+# win panel after a level is won.
 # Usage: docs/make_screenshots.sh [GYRIX_BINARY]   (default: build/release/app/gyrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,14 +19,22 @@ fi
 shot() { # DATA_DIR SCRIPT_TEXT OUTPUT
   printf "$2" > "$work/script.gyrix"
   "${run[@]}" "$gyrix" --scene main --data-dir "$1" --script "$work/script.gyrix" \
-    --width 720 --height 1280 --screenshot "$3" > /dev/null
+    --width 720 --height 1280 --screenshot "$3" > /dev/null 2>&1
+}
+stock() { # DATA_DIR LEVEL UNIT_LEVEL...: a device that reached LEVEL with this board
+  local dir=$1 level=$2
+  shift 2
+  {
+    printf 'pref FirstLevel 1\npref LevelNumber %d\npref Coins 1250000\n' "$level"
+    local tile=0
+    for unit in "$@"; do printf 'pref FloorData%d %d\n' $tile "$unit"; tile=$((tile + 1)); done
+  } | "$gyrix" --headless --scene main --data-dir "$dir" > /dev/null 2>&1
 }
 
 shot "$work/new" 'advance 1\n' docs/board.png
-
-{
-  printf 'pref FirstLevel 1\npref LevelNumber 20\npref Coins 1250000\n'
-  for tile in 0 1 2 3 4 5 6 7 8 9 10 11; do printf 'pref FloorData%d %d\n' "$tile" $((tile % 6 + 2)); done
-} | "$gyrix" --headless --scene main --data-dir "$work/stocked" > /dev/null
+# Fifteen units against level 20's enemies: the largest battle the scene holds.
+stock "$work/stocked" 20 2 3 4 5 6 7 2 3 4 5 6 7 2 3 4
 shot "$work/stocked" 'advance 0.5\ntap fightBtn\nadvance 1.5\n' docs/battle.png
-echo "make screenshots: docs/board.png and docs/battle.png"
+stock "$work/winner" 3 6 6 5 5 4
+shot "$work/winner" 'advance 0.5\ntap fightBtn\nadvance 14\n' docs/win.png
+echo "make screenshots: docs/board.png, docs/battle.png and docs/win.png"
