@@ -1,9 +1,11 @@
 #include "hub/HubInstall.h"
 
 #include "ads/AdmobBanners.h"
+#include "ads/AdmobOpenAds.h"
 #include "ads/AdmobRVInter.h"
 #include "ads/InterestitialsManager.h"
 #include "ads/MaxBanners.h"
+#include "ads/MaxOpenAds.h"
 #include "ads/RVManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -52,6 +54,8 @@ void registerComponents(Engine& engine) {
     registry.add<AdmobRVInter>().op("loadAdmobRVInter", &AdmobRVInter::loadAdmobRVInter);
     registry.add<AdmobBanners>();
     registry.add<MaxBanners>();
+    registry.add<AdmobOpenAds>().op("delayLoadCall", &AdmobOpenAds::delayLoadCall);
+    registry.add<MaxOpenAds>().op("delayLoadCall", &MaxOpenAds::delayLoadCall);
 }
 
 void addScriptSupport(Engine& engine, ControlScript& script) {

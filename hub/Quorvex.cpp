@@ -1,9 +1,11 @@
 #include "hub/Quorvex.h"
 
 #include "ads/AdmobBanners.h"
+#include "ads/AdmobOpenAds.h"
 #include "ads/AdmobRVInter.h"
 #include "ads/InterestitialsManager.h"
 #include "ads/MaxBanners.h"
+#include "ads/MaxOpenAds.h"
 #include "ads/RVManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -269,8 +271,19 @@ void Quorvex::setMainmenuScene() {
 }
 
 void Quorvex::startOpenAdFlow() {
-    log("This build has no app-open ads; the main scene is shown without one.");
+    if (OpenAdsManager* manager = openAdsManager()) {
+        manager->CallFromFirebase_StartOpenAdFuntionality = true;
+        return;
+    }
+    // A splash scene without the manager would never release the main scene.
+    Log::get().error("Quorvex: the splash scene has no app-open manager; the main scene is "
+                     "shown without the start-up ad");
     StartRoutine(ShowMainMenuOnceLoading());
+}
+
+OpenAdsManager* Quorvex::openAdsManager() const {
+    if (isOpenAdsAdmob) return AdmobOpenAds::Instance();
+    return MaxOpenAds::Instance();
 }
 
 Routine Quorvex::ShowMainMenuOnceLoading() {
@@ -387,6 +400,7 @@ void Quorvex::OnConsentFormDismissed(std::optional<ConsentFormError> error) {
     }
     // Without consent for ads, remote configuration and the ad flow stay off,
     // but the player still gets the game rather than a splash screen for ever.
+    consentRefusedAds = true;
     log("Consent does not allow ads: going on to the main scene without remote values and ads.");
     StartRoutine(ShowMainMenuOnceLoading());
 }
@@ -478,6 +492,7 @@ void Quorvex::ShowBanner(std::string placeHolderName, AdmobAdSize adSize,
     _collapseableBanner = collapsableBanner;
     _adaptiveBanner = adaptiveBanner;
     if (!isInternetAvailable()) return;
+    if (refusedByConsent("The banner")) return;
     if (isBannerAdmob) {
         if (AdmobBanners* admob = AdmobBanners::Instance())
             admob->ShowBanner(adSize, AdmobBannerPosition, collapsableBanner, _adaptiveBanner);
@@ -490,6 +505,7 @@ void Quorvex::showBigBanner(std::string placeHolderName, AdmobAdPosition AdmobBa
                             MaxAdViewPosition bannerPosition) {
     Placeholder_BigBanner = std::move(placeHolderName);
     if (!AdsSDKInitialized) return quitBeforeInitialisation();
+    if (refusedByConsent("The big banner")) return;
     if (isBannerAdmob) {
         if (AdmobBanners* admob = AdmobBanners::Instance())
             admob->showBigBanner(AdmobBannerPosition);
@@ -514,6 +530,14 @@ void Quorvex::hideBigBanner() {
     if (max && (!isBannerAdmob || max->hasBigBanner())) max->hideBigBanner();
 }
 
+// Consent that does not allow ads holds for the run: no request may reach a
+// network, so a show answers as one without an ad does.
+bool Quorvex::refusedByConsent(std::string_view format) {
+    if (!consentRefusedAds) return false;
+    log(std::string(format) + " is not requested: consent does not allow ads.");
+    return true;
+}
+
 // Before the ad initialisation a request is a wiring fault of the caller: it
 // is said and the app stops, so it is found at once in development.
 void Quorvex::quitBeforeInitialisation() {
@@ -528,10 +552,12 @@ bool Quorvex::ShowInterestitial(std::string placeHolderName, std::function<void(
         quitBeforeInitialisation();
         return false;
     }
+    if (refusedByConsent("The interstitial")) return false;
     InterestitialsManager* manager = InterestitialsManager::Instance();
     return manager && manager->ShowInterestitial(std::move(interAdClosed));
 }
 bool Quorvex::isInterestitialAvailable() {
+    if (consentRefusedAds) return false; // asking would request one
     InterestitialsManager* manager = InterestitialsManager::Instance();
     return manager && manager->isInterestitialReadyToShow();
 }
@@ -542,11 +568,16 @@ void Quorvex::showRewardedVideoAds(std::string placeHolderName,
     Placeholder_RV = std::move(placeHolderName);
     if (!SDKInitCallSent) return quitBeforeInitialisation();
     if (!isInternetAvailable()) return;
+    if (refusedByConsent("The rewarded video")) {
+        if (rewardedFailedCallback) rewardedFailedCallback();
+        return;
+    }
     if (RVManager* manager = RVManager::Instance())
         manager->showRewardedVideoAds(std::move(rewardedAdCompleted),
                                       std::move(rewardedFailedCallback));
 }
 bool Quorvex::isRewardedVideoAvailable() {
+    if (consentRefusedAds) return false; // asking would request one
     RVManager* manager = RVManager::Instance();
     return manager && manager->isRewardedVideoAdAvailable();
 }
@@ -562,6 +593,10 @@ void Quorvex::showRVInter(std::string placeHolderName, std::function<void()> rew
     if (!isRVInterAdmob) {
         showRewardedVideoAds(std::move(placeHolderName), std::move(rewardedAdCompleted),
                              std::move(rewardedFailedCallback));
+        return;
+    }
+    if (refusedByConsent("The rewarded interstitial")) {
+        if (rewardedFailedCallback) rewardedFailedCallback();
         return;
     }
     if (AdmobRVInter* manager = AdmobRVInter::Instance())
@@ -590,7 +625,29 @@ int Quorvex::getUserReviewValue() {
     return engine().store().getInt("userhasreviewed", 0);
 }
 
-// ---- The open-ad pause ------------------------------------------------------------
+// ---- The resume road and the open-ad pause ---------------------------------------------
+
+void Quorvex::OnApplicationFocus(bool focus) {
+    if (isDuplicate()) return;
+    // A banner click's round-trip out of the app: the pause ends 15 s after it.
+    if (isBannerClicked) {
+        isBannerClicked = false;
+        enableOpenAdsWhichWereTemporarilyPaused();
+    }
+    if (!focus) {
+        log("The App is in Bckground");
+        return;
+    }
+    log("The App is No Longer in Bckground");
+    if (pauseOpenAds) {
+        log("Cannot Show Open Ads because they are Temporarily Disabled.");
+        return;
+    }
+    if (!AdsSDKInitialized) return;
+    if (refusedByConsent("The app-open ad")) return;
+    log("Show OpenAds on State Changed.");
+    if (OpenAdsManager* manager = openAdsManager()) manager->checkForOpenAdsOnStateChanged(true);
+}
 
 void Quorvex::pauseOpenAdsTemporarily() {
     pauseOpenAds = true;

@@ -24,6 +24,7 @@
 namespace gyrix {
 
 class AppUpdateManager;
+class OpenAdsManager;
 struct AppUpdateInfo;
 struct AppUpdateOptions;
 
@@ -119,8 +120,8 @@ public:
     void setMainmenuScene();
     // The start request of the start-up ad flow, raised by remote configuration
     // when its values are applied (or cannot be): sets CallFromFirebase_
-    // StartOpenAdFuntionality on the app-open manager that isOpenAdsAdmob picks.
-    // While the app has no app-open manager, the main scene is shown at once.
+    // StartOpenAdFuntionality on the app-open manager that isOpenAdsAdmob picks,
+    // which then releases the main scene.
     void startOpenAdFlow();
     int getSessionNumber() const;
     // "Quorvex: " + msg to the engine log while EnableLogs is on.
@@ -201,6 +202,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    // The resume road: may ask the app-open manager for an ad on focus gain.
+    void OnApplicationFocus(bool focus) override;
     void OnSceneLoaded(const SceneRecord& scene);
 
     // The public fields by name, for the control script's state (keys left out).
@@ -215,6 +218,10 @@ private:
     void OnConsentFormDismissed(std::optional<ConsentFormError> error);
     // Releases the main scene as soon as its background load exists.
     Routine ShowMainMenuOnceLoading();
+    // True (and said) when consent refused ads: then `format` is not requested.
+    bool refusedByConsent(std::string_view format);
+    // The app-open manager that isOpenAdsAdmob picks; null if the scene has none.
+    OpenAdsManager* openAdsManager() const;
     // The re-enable timer: lifts the open-ad pause 15 s of game time after the
     // last lift request.
     Routine pauseOpenAdTemp();
@@ -230,6 +237,7 @@ private:
     bool runOnce = false;
     bool flg_openGoogleReviewDialog = false;
     bool pauseOpenAds = false;
+    bool consentRefusedAds = false; // consent ended without allowing ads: none for the run
     RoutineHandle OpenAdWaitRoutineTemp;
     std::shared_ptr<AppUpdateManager> appUpdateManager;
     RoutineHandle UpdateCheckRoutine;

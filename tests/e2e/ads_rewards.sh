@@ -61,7 +61,8 @@ for mode, (adFormat, platform, revenue, network, format) in modes.items():
     check(claimed["Coins"] == wonPrefs["Coins"] + extra, mode + ": the multiplier paid %d" % extra, claimed)
 
     events = jsonl("%s/%s/events.jsonl" % (work, mode))
-    paid = [e for e in events if e["name"] == "AdPaid"]
+    # The start-up app-open ad is paid too; the rewarded ads are the rest.
+    paid = [e for e in events if e["name"] == "AdPaid" and param(e, "AdFormat") != "OpenAd"]
     check([param(e, "Placeholder") for e in paid] == ["New Instantiate", "Upgrade Gyrix"],
           mode + ": one paid impression per ad, with its placeholder", [e["parameters"] for e in paid])
     check(all(param(e, "AdFormat") == adFormat and param(e, "AdPlatform") == platform and
@@ -99,8 +100,9 @@ def check(cond, what, data):
         sys.exit("%s: %s" % (what, json.dumps(data)))
 def paidPlaceholders(name):
     events = [json.loads(l) for l in open("%s/%s/events.jsonl" % (work, name))]
-    return [next(p["value"] for p in e["parameters"] if p["name"] == "Placeholder")
-            for e in events if e["name"] == "AdPaid"]
+    value = lambda e, name: next(p["value"] for p in e["parameters"] if p["name"] == name)
+    return [value(e, "Placeholder") for e in events
+            if e["name"] == "AdPaid" and value(e, "AdFormat") == "Interestitial"]
 for name in ["lose", "paced"]:
     lost, after = [json.loads(l) for l in open("%s/%s.out" % (work, name))]
     check(lost["battle"]["outcome"] == "lost", "level 6 is lost", lost["battle"])

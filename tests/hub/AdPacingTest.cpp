@@ -10,12 +10,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // The hub after remote configuration, with ad breaks switched on remotely
-// every 5 s unless a test says otherwise.
+// every 5 s unless a test says otherwise, and no start-up app-open ad (its
+// end would move lastAdShownTime).
 struct Pacing : ::testing::Test {
     LogCapture log;
     FirebaseTestRun run;
-    Quorvex& hub = start(
-        {"remoteConfig.values.SDKEnableAdBreak=true", "remoteConfig.values.SDKAdBreakTimer=5"});
+    Quorvex& hub =
+        start({"remoteConfig.values.SDKEnableAdBreak=true", "remoteConfig.values.SDKAdBreakTimer=5",
+               "remoteConfig.values.SDKEnableOpenAds=false"});
     int fired = 0;
 
     Quorvex& start(std::vector<const char*> profile) {

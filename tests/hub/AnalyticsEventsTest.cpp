@@ -47,9 +47,12 @@ struct ReadyRun {
             run.profile(p);
     }
     FM& fm() { return run.firebase(); }
-    // Events sent after the start-up.
+    // Events sent and lines logged after the start-up.
     size_t mark = 0;
-    void markNow() { mark = run.events().size(); }
+    void markNow() {
+        mark = run.events().size();
+        log.clear();
+    }
     std::vector<AnalyticsEvent> sent() {
         const auto& all = run.events();
         return {all.begin() + long(mark), all.end()};
@@ -339,6 +342,7 @@ TEST(RevenueTracking, AttributionStartsWithTheConfiguredKeyAndNeverShowsIt) {
     TempDataDir dir("attribution");
     LogCapture log;
     FirebaseTestRun run(dir.path);
+    run.profile("remoteConfig.values.SDKEnableOpenAds=false"); // no start-up ad revenue
     ServiceSettings::get().set("AppsFlyerDevKey", "dev-key-s3cr3t");
     Quorvex& hub = run.loadSplash();
     Quorvex_AppsFlyer* tracker = Quorvex_AppsFlyer::Instance();

@@ -1,0 +1,173 @@
+#include "ads/MaxOpenAds.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene_format/FieldTable.h"
+#include "hub/FirebaseManager.h"
+#include "hub/Quorvex.h"
+#include "hub/Quorvex_Adjust.h"
+#include "hub/Quorvex_AppsFlyer.h"
+#include "sdk/AdmobSdk.h"
+
+namespace gyrix {
+
+using AdStatus = FirebaseManager::AdStatus;
+using AdFormats = FirebaseManager::AdFormats;
+
+const FieldTableBase& MaxOpenAds::fields() {
+    static const FieldTable<MaxOpenAds> table{"App-open ads on the Max network; runs the start-up "
+                                              "ad flow when remote configuration picks it."};
+    return table;
+}
+
+MaxOpenAds* MaxOpenAds::Instance() {
+    Engine* engine = Engine::current();
+    return engine ? engine->findObjectOfType<MaxOpenAds>() : nullptr;
+}
+
+void MaxOpenAds::Start() {
+    Ref<MaxOpenAds> self(this);
+    MaxAppOpenEvents& events = MaxSdk::get().appOpenEvents();
+    events.OnAdDisplayedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->HandleAdDidPresentFullScreenContent(id, info);
+    });
+    events.OnAdDisplayFailedEvent.add(
+        [self](const std::string& id, const MaxErrorInfo& error, const MaxAdInfo& info) {
+            if (self) self->HandleAdFailedToPresentFullScreenContent(id, error, info);
+        });
+    events.OnAdHiddenEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->HandleAdDidDismissFullScreenContent(id, info);
+    });
+    events.OnAdLoadFailedEvent.add([self](const std::string& id, const MaxErrorInfo& error) {
+        if (self) self->onOpenAdFailed(id, error);
+    });
+    events.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->onOpenAdLoaded(id, info);
+    });
+    events.OnAdRevenuePaidEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->OnAdRevenuePaidEvent(id, info);
+    });
+    events.OnAdClickedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
+        if (self) self->onClick(id, info);
+    });
+}
+
+// ---- Start-up path B -------------------------------------------------------------------
+
+void MaxOpenAds::InternalOpeanAdOnStartup() {
+    Quorvex& h = hub();
+    MaxSdk& max = MaxSdk::get();
+    Ref<MaxOpenAds> self(this);
+    max.OnSdkInitializedEvent([self] {
+        if (self) self->onMaxInitialised();
+    });
+    max.SetSdkKey(h.ApplovinSDKKey);
+    max.SetHasUserConsent(true);
+    max.SetUserId("USER_ID");
+    max.SetIsAgeRestrictedUser(h.isChildDirected);
+    max.InitializeSdk();
+}
+
+void MaxOpenAds::onMaxInitialised() {
+    Quorvex& h = hub();
+    log("Max SDK Initted.");
+    startUpDecision(flg_loadOpenAdonStartUpForInterLoading);
+    loadFirstMaxAds();
+    if (h.isTestModeEnabled) MaxSdk::get().ShowMediationDebugger();
+    if (h.isBannerAdmob || h.areRewardedAdmob || h.areIntertitialsAdmob || h.isRVInterAdmob) {
+        initAdmobForOtherFormats();
+        return;
+    }
+    log("Admob Not Inited for Banners.");
+}
+
+void MaxOpenAds::initAdmobForOtherFormats() {
+    AdmobSdk& admob = AdmobSdk::get();
+    admob.SetRaiseAdEventsOnMainThread(true);
+    Ref<MaxOpenAds> self(this);
+    admob.Initialize([self] {
+        if (!self) return;
+        Quorvex& h = self->hub();
+        self->log(h.areIntertitialsAdmob || h.areRewardedAdmob
+                      ? "Admob Inited for Inters or Rewarded."
+                      : "Admob Inited for Banners.");
+        h.AdmobSDKInitialized = true;
+        self->loadFirstAdmobAds();
+    });
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+void MaxOpenAds::LoadOpenAds() {
+    log("Loading Open Ads. ");
+    MaxSdk::get().LoadAppOpenAd(hub().ApplovinOpenAdID);
+}
+
+bool MaxOpenAds::adHeld() {
+    return MaxSdk::get().IsAppOpenAdReady(hub().ApplovinOpenAdID);
+}
+
+void MaxOpenAds::onOpenAdFailed(const std::string&, const MaxErrorInfo& error) {
+    loadFailed(error.Message);
+    if (flg_loadOpenAdonStartUpForInterLoading) {
+        // No start-up ad will end: the first interstitial may come at once.
+        flg_loadOpenAdonStartUpForInterLoading = false;
+        Quorvex& h = hub();
+        h.lastAdShownTime = engine().clock().utcNow() - std::chrono::seconds(h.adTimerInter);
+        log("Setting LAST at onOpenAdFailed");
+    }
+}
+
+void MaxOpenAds::onOpenAdLoaded(const std::string&, const MaxAdInfo&) {
+    loadSucceeded();
+    if (flg_loadOpenAdonStartUpForInterLoading) {
+        flg_temp = true;
+        flg_loadOpenAdonStartUpForInterLoading = false;
+    }
+}
+
+// ---- Showing and the ad's events ---------------------------------------------------------
+
+void MaxOpenAds::showOpenAdInternal() {
+    Quorvex& h = hub();
+    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::OpenAd,
+                                              h.Placeholder_OpenAd, nullptr);
+    MaxSdk& max = MaxSdk::get();
+    if (max.IsAppOpenAdReady(h.ApplovinOpenAdID)) {
+        if (h.OpenAdBG) h.OpenAdBG->setActive(true);
+        max.ShowAppOpenAd(h.ApplovinOpenAdID);
+        return;
+    }
+    log("Cannot Show OpenAd, Either its Null of Its Not Loaded.");
+}
+
+void MaxOpenAds::HandleAdDidPresentFullScreenContent(const std::string&, const MaxAdInfo&) {
+    displayed();
+}
+
+void MaxOpenAds::HandleAdFailedToPresentFullScreenContent(const std::string&,
+                                                          const MaxErrorInfo& error,
+                                                          const MaxAdInfo&) {
+    failedToPresent(error.Message);
+}
+
+void MaxOpenAds::HandleAdDidDismissFullScreenContent(const std::string&, const MaxAdInfo&) {
+    dismissed("Setting LAST at HandleAdDidDismissFullScreenContent ");
+}
+
+void MaxOpenAds::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& adInfo) {
+    Quorvex& h = hub();
+    FirebaseManager& firebase = *FirebaseManager::Instance();
+    if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(adInfo);
+    FirebaseManager::Instance()->logFirstSessionImpression(AdFormats::OpenAd);
+    Quorvex_Adjust::Instance()->trackMaxRevenue(adInfo);
+    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(adInfo);
+    firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::OpenAd, h.Placeholder_OpenAd, &adInfo);
+    log("OnAdRevenuePaidEvent done");
+}
+
+void MaxOpenAds::onClick(const std::string&, const MaxAdInfo& adInfo) {
+    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::OpenAd,
+                                              hub().Placeholder_OpenAd, &adInfo);
+}
+
+} // namespace gyrix
