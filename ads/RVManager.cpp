@@ -155,8 +155,12 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) {
             hub->pauseOpenAdsTemporarily();
             beginShow(std::move(rewardedAdCompleted));
+            // The shown ad is kept apart until the next show: the reload its
+            // close asks for must not destroy it before its reward is in.
+            shownAd_ = std::move(rewardedVideoAd);
+            rewardedVideoAd = nullptr;
             Ref<RVManager> self(this);
-            rewardedVideoAd->Show([self, show = currentShow_](const AdmobReward&) {
+            shownAd_->Show([self, show = currentShow_](const AdmobReward&) {
                 if (self) self->rewardEarned(show);
             });
             return;
@@ -174,6 +178,10 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 // ---- The reward decision -------------------------------------------------------------
 
 void RVManager::beginShow(std::function<void()> rewardedAdCompleted) {
+    if (shownAd_) {
+        shownAd_->Destroy();
+        shownAd_ = nullptr;
+    }
     ++currentShow_;
     closeHandled_ = false;
     rewardedVideoAdisCompleted = false;

@@ -66,6 +66,7 @@ private:
     void onAdmobClosed();
     void onAdmobPaid(const AdmobAdValue& value);
 
+    std::shared_ptr<AdmobRewardedAd> shownAd_; // the Admob video of the current show
     int currentShow_ = 0;      // shows started in this run; the reward belongs to this one
     bool closeHandled_ = true; // the current show's close has been decided
 };

@@ -45,9 +45,10 @@ struct RewardedVideos : ::testing::Test {
             "Daily Reward", [this] { ++paid; }, [this] { ++failed; });
     }
     void reward() {
-        if (hub.areRewardedAdmob)
-            admobAd->onReward({"coins", 1});
-        else
+        if (hub.areRewardedAdmob) {
+            // A destroyed ad raises nothing more, its reward neither.
+            if (!admobAd->destroyed) admobAd->onReward({"coins", 1});
+        } else
             ads.max.rewarded.OnAdReceivedRewardEvent.raise(kMaxUnit, {"coins", 1}, info());
     }
     void close() {

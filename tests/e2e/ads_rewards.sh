@@ -82,6 +82,23 @@ check(any(e["name"] == "ad_impression" and param(e, "ad_format") == "BANNER" for
       "the banner shown at the ad initialisation earned its impression", events)
 PY
 
+# Every order of reward and close on both networks: the watched video pays
+# its unit once, and a second video closed early pays nothing.
+for order in beforeClose afterClose afterCloseHandled; do
+    for network in max admob; do
+        remote=''
+        [ "$network" = admob ] && remote='profile remoteConfig.values.SDKareRewardedAdmob=true\n'
+        mkdir -p "$work/$order-$network"
+        run "$work/$order-$network" "profile $network.rewarded.rewardOrder=$order\n$remote"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ntap spawnBtn\nframes 2\nprefs\ncall RVManager.loadRewardedVideoAds\nadvance 2\ntap rewardBtn\nadvance 9\nprefs\nprofile viewer.watchesToEnd=false\ntap rewardBtn\nadvance 9\nprefs\n' >"$work/$order-$network.out"
+        python3 - "$work/$order-$network.out" "$order $network" <<'PY'
+import json, sys
+counts = [sum(1 for k, v in json.loads(l).items() if k.startswith("FloorData") and v > 0) for l in open(sys.argv[1])]
+if counts[1] != counts[0] + 1 or counts[2] != counts[1]:
+    sys.exit("%s: units %s, expected one more after the watched video only" % (sys.argv[2], counts))
+PY
+    done
+done
+
 # A lost level 6 (even: its countdown asks for "GamePlayAd" 15 s in):
 # leaving its panel asks for "LevelComplete", which shows (an interstitial is
 # loaded) and closes after the viewer's 5 s. With a 30 s gap required
