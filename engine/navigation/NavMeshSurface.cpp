@@ -22,6 +22,8 @@ void NavMeshSurface::OnDisable() {
     if (nav_) nav_->remove(*this);
 }
 
+// Sizes are bounded above as well: an astronomical radius or cell turns the
+// build's voxel counts into nonsense.
 const FieldTableBase& NavMeshSurface::fields() {
     static const FieldTable<NavMeshSurface> table =
         FieldTable<NavMeshSurface>("Marks walkable geometry (its object's and children's "
@@ -30,20 +32,21 @@ const FieldTableBase& NavMeshSurface::fields() {
             .field("agentRadius", &NavMeshSurface::agentRadius,
                    "the mesh keeps this far from edges and walls")
             .unit("m")
-            .atLeast(0)
+            .range(0, 100)
             .field("agentHeight", &NavMeshSurface::agentHeight, "headroom a walkable place needs")
             .unit("m")
             .above(0)
+            .atMost(100)
             .field("maxClimb", &NavMeshSurface::maxClimb, "highest step an agent walks up")
             .unit("m")
-            .atLeast(0)
+            .range(0, 100)
             .field("maxSlope", &NavMeshSurface::maxSlope, "steepest walkable slope")
             .unit("degrees")
             .range(0, 90)
             .field("cellSize", &NavMeshSurface::cellSize,
                    "voxel size of the build; 0 picks agentRadius / 2")
             .unit("m")
-            .atLeast(0);
+            .range(0, 100);
     return table;
 }
 
