@@ -33,7 +33,13 @@ void registerComponents(Engine& engine) {
         .op("SettingsButton", &GameManager::SettingsButton)
         .op("SoundOn", &GameManager::SoundOn)
         .op("SoundOff", &GameManager::SoundOff)
-        .op("TurnOffObjects", &GameManager::TurnOffObjects);
+        .op("TurnOffObjects", &GameManager::TurnOffObjects)
+        .op("powerFullGyrixInstantiate", &GameManager::powerFullGyrixInstantiate)
+        .op("InterstitialAdForPowerFullInstaniate",
+            &GameManager::InterstitialAdForPowerFullInstaniate)
+        .op("PowerFullGyrix", &GameManager::PowerFullGyrix)
+        .op("closePowerPanel", &GameManager::closePowerPanel)
+        .op("openPowerPanel", &GameManager::openPowerPanel);
     registry.add<GyrixData>();
     registry.add<TileStatus>();
     registry.add<DefaultSpawnner>();

@@ -126,6 +126,16 @@ public:
     void NoThanksBtn();
     void ShowInterstitialAd();
 
+    // ---- Power-up unit (PowerUp.cpp) ---------------------------------------
+    void powerFullGyrixInstantiate();            // the offer's accept control: asks for a video
+    void InterstitialAdForPowerFullInstaniate(); // the fallback when no video is ready
+    // The ad's reward: drops a power-up unit onto the next special tile and
+    // shows it through its own camera for three seconds.
+    void PowerFullGyrix();
+    void closePowerPanel();
+    void openPowerPanel(); // the rare-spin button
+    static constexpr float powerShowSeconds = 3.0f;
+
     // ---- Shared with the units ------------------------------------------
     // Template index of the unit level on sale, within the templates.
     int saleIndex() const;
@@ -161,12 +171,16 @@ private:
     void showBuyButtons(bool withCoins);
     Routine ShowInterstitial(); // the ad countdown of even levels
     Routine LoadLevel();        // shows the loading panel and reloads the game scene
+    // Ends the show of a power-up unit: its camera off, the controls back once
+    // no other show runs, the effect gone, the unit fixed on its tile.
+    Routine PowerCamOff(Ref<GameObject> unit, Ref<GameObject> effect);
     // Pays the level's coins into "Coins" and shows them, with a "+", on `label`.
     void payOut(Text* label);
     std::function<void()> callback(void (GameManager::*operation)());
 
     bool restoreBoard_ = false; // the starting units were placed in an earlier run
     bool leaving_ = false;      // the next level is loading; a second exit would load twice
+    int powerShows_ = 0;        // power-up shows still running
 };
 
 } // namespace gyrix

@@ -5,7 +5,9 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene_format/FieldTable.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -203,7 +205,40 @@ void checkLevels(const GameManager& gm, FieldReader& f) {
     }
 }
 
+// The power-up unit drops under physics onto a special tile, is shown through
+// its own camera and comes back at every start from its stored level id.
+void checkPowerUp(const GameManager& gm, FieldReader& f) {
+    if (gm.specialSpinner && gm.specialFloor.size() < 3)
+        f.fail("specialFloor", "must hold the three special tiles the power-up units take in "
+                               "turn (it holds " +
+                                   std::to_string(gm.specialFloor.size()) + ")");
+    const GameObject* unit = gm.specialSpinner.get();
+    if (!unit) return;
+    const GyrixData* data = unit->getComponent<GyrixData>();
+    if (!data) {
+        f.fail("specialSpinner", "'" + pathOf(*unit) + "' is not a unit: it has no GyrixData");
+        return;
+    }
+    if (!data->isPlayer)
+        f.fail("specialSpinner",
+               "'" + pathOf(*unit) + "' is an enemy; it must fight for the player");
+    if (!unit->getComponent<Rigidbody>())
+        f.fail("specialSpinner", "'" + pathOf(*unit) + "' has no Rigidbody to fall onto its tile");
+    const GameObject* cam = data->powerCam.get();
+    bool own = false;
+    for (Transform* at = cam ? cam->transform().parent() : nullptr; at && !own; at = at->parent())
+        own = at == &unit->transform();
+    if (!own || !cam->getComponent<Camera>())
+        f.fail("specialSpinner", "'" + pathOf(*unit) +
+                                     "' needs GyrixData.powerCam: a child of "
+                                     "its own with a Camera");
+    else if (cam->activeSelf())
+        f.fail("specialSpinner", "the camera '" + pathOf(*cam) +
+                                     "' must start inactive; it is switched on at an arrival");
+}
+
 void checkScene(const GameManager& gm, FieldReader& f) {
+    checkPowerUp(gm, f);
     checkTemplates(gm, f);
     checkTiles(gm.floor, "floor", f);
     checkTiles(gm.specialFloor, "specialFloor", f);
@@ -302,6 +337,8 @@ const FieldTableBase& GameManager::fields() {
                     "every `floor` and `specialFloor` entry is a tile (TileStatus) whose myIndex "
                     "equals its place in the array, lying 0.45 below the units (y -124.25)",
                     "`defaultIndex` names board tiles, in ascending order, each once",
+                    "`specialSpinner` is a player's unit with a Rigidbody and an inactive camera "
+                    "child (GyrixData.powerCam); with it, `specialFloor` holds three tiles",
                     "every `levels` layout starts inactive and holds at least one unit, all of "
                     "them enemies (isPlayer false) standing at y -123.8"});
     return table;
