@@ -43,7 +43,7 @@ void AdTraffic::add(Entry entry) {
         line["data"] = entry.arguments;
     }
     file_.append(line);
-    entries_.push_back(std::move(entry));
+    keepRecent(entries_, std::move(entry));
 }
 
 } // namespace gyrix

@@ -43,6 +43,7 @@ public:
                std::string_view event,
                nlohmann::ordered_json data = nlohmann::ordered_json::object());
 
+    // The latest entries of this run (see keepRecent), in order.
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:

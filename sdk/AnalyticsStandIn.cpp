@@ -42,7 +42,7 @@ void AnalyticsStandIn::logEvent(std::string_view name, std::vector<AnalyticsPara
     for (const AnalyticsParameter& p : event.parameters)
         line["parameters"].push_back(parameterJson(p));
     file_.append(line);
-    events_.push_back(std::move(event));
+    keepRecent(events_, std::move(event));
 }
 
 } // namespace gyrix

@@ -32,7 +32,7 @@ public:
     using AnalyticsSdk::logEvent;
     void logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) override;
 
-    // Every event of this run, in the order sent.
+    // The latest events of this run (see keepRecent), in the order sent.
     const std::vector<AnalyticsEvent>& events() const { return events_; }
 
 private:

@@ -21,7 +21,7 @@ void AttributionStandIn::record(nlohmann::ordered_json entry) {
     line["time"] = formatIsoTime(engine_.clock().utcNow());
     line.update(entry);
     file_.append(line);
-    records_.push_back(std::move(line));
+    keepRecent(records_, std::move(line));
 }
 
 void AttributionStandIn::setIsDebug(bool debug) {

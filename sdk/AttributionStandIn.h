@@ -38,7 +38,7 @@ public:
     void updateServerUninstallToken(const std::string& token) override;
     void onRequestResponse(std::function<void(const AttributionRequestEvent&)> listener) override;
 
-    // Every call recorded in this run, as written to the file.
+    // The latest calls of this run (see keepRecent), as written to the file.
     const std::vector<nlohmann::ordered_json>& records() const { return records_; }
 
 private:

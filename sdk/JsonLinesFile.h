@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace gyrix {
 
@@ -29,5 +30,15 @@ private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
+
+// The traffic a stand-in also keeps in memory, for the run's own checks: the
+// latest entries only (at least the last `RecentEntries`), so that a long
+// session does not grow without end; the file keeps everything.
+constexpr size_t RecentEntries = 256;
+template <class T> void keepRecent(std::vector<T>& entries, T entry) {
+    if (entries.size() >= 2 * RecentEntries)
+        entries.erase(entries.begin(), entries.end() - RecentEntries);
+    entries.push_back(std::move(entry));
+}
 
 } // namespace gyrix

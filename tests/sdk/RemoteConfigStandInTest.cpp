@@ -128,3 +128,23 @@ TEST(RemoteConfigStandIn, CacheAgeHoldsForEveryFetchTime) {
         EXPECT_EQ(result->fromCache, c.fromCache);
     }
 }
+
+// A long session keeps only the latest events in memory; the file has them all.
+TEST(AnalyticsStandIn, MemoryKeepsTheLatestEventsAndTheFileEveryOne) {
+    Engine engine;
+    test::TempDir dir("analytics-recent");
+    engine.app().dataDir = dir.path();
+    AnalyticsStandIn sdk(engine);
+    constexpr int sent = 5 * int(RecentEntries);
+    for (int i = 0; i < sent; ++i)
+        sdk.logEvent("Event" + std::to_string(i));
+    ASSERT_GE(sdk.events().size(), RecentEntries);
+    EXPECT_LE(sdk.events().size(), 2 * RecentEntries);
+    for (size_t i = 0; i < sdk.events().size(); ++i)
+        EXPECT_EQ(sdk.events()[i].name, "Event" + std::to_string(sent - sdk.events().size() + i));
+    std::ifstream file(dir / std::string(AnalyticsStandIn::FileName));
+    int lines = 0;
+    for (std::string line; std::getline(file, line);)
+        ++lines;
+    EXPECT_EQ(lines, sent);
+}
