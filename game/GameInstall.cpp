@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/script/ControlScript.h"
 #include "engine/ui/TouchInput.h"
+#include "game/DailyReward.h"
 #include "game/DefaultSpawnner.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"
@@ -40,6 +41,11 @@ void registerComponents(Engine& engine) {
         .op("PowerFullGyrix", &GameManager::PowerFullGyrix)
         .op("closePowerPanel", &GameManager::closePowerPanel)
         .op("openPowerPanel", &GameManager::openPowerPanel);
+    registry.add<DailyReward>()
+        .op("GetReward", &DailyReward::GetReward)
+        .op("PlayRewardedVideo", &DailyReward::PlayRewardedVideo)
+        .op("PlayInterRewardVideo", &DailyReward::PlayInterRewardVideo)
+        .op("GetRewardDouble", &DailyReward::GetRewardDouble);
     registry.add<GyrixData>();
     registry.add<TileStatus>();
     registry.add<DefaultSpawnner>();

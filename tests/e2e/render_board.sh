@@ -12,7 +12,8 @@ command -v xvfb-run >/dev/null || { echo "render board: xvfb-run is missing (too
 export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
 
-printf 'advance 1\nstate\n' > "$work/board.gyrix"
+# The new device's daily reward is claimed first: its dialog would cover the board.
+printf 'advance 1\ntap DailyClaim\nadvance 2\nstate\n' > "$work/board.gyrix"
 for size in 720x1280 1280x720; do
   width=${size%x*} height=${size#*x}
   rm -rf "$work/data"

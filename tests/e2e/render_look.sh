@@ -11,7 +11,8 @@ command -v xvfb-run >/dev/null || { echo "render look: xvfb-run is missing (tool
 export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
 
-printf 'advance 1\nstate\n' > "$work/look.gyrix"
+# The new device's daily reward is claimed first: its dialog would cover the board.
+printf 'advance 1\ntap DailyClaim\nadvance 2\nstate\n' > "$work/look.gyrix"
 if ! xvfb-run -a -s "-screen 0 1920x1920x24" "$gyrix" --scene main --data-dir "$work/data" \
     --script "$work/look.gyrix" --width 720 --height 1280 \
     --screenshot "$work/look.png" > "$work/state.json" 2> "$work/log.txt"; then
