@@ -15,6 +15,11 @@ export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
 {
   printf 'pref FirstLevel 1\npref LevelNumber 20\n'
   for tile in 0 1 2 3 4 5 6 7 8 9; do printf 'pref FloorData%d %d\n' "$tile" $((tile % 6 + 2)); done
+  # The daily reward was claimed just now (the window runs on the device's
+  # clock), so its dialog stays shut.
+  printf 'pref isFirstTime1 1\n'
+  paste -d' ' <(printf 'pref olddate%s\n' year month day hour minit sec) \
+    <(date '+%Y %-m %-d %-H %-M %-S' | tr ' ' '\n')
 } | "$gyrix" --headless --scene main --data-dir "$work/data" > /dev/null 2> "$work/log.txt" ||
   { cat "$work/log.txt"; exit 1; }
 printf 'advance 0.5\ntap fightBtn\nadvance 1.2\nstate\n' > "$work/battle.gyrix"
