@@ -17,7 +17,12 @@ targets=(control_script scene_loader device_profile remote_config_cache settings
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DGYRIX_FUZZ=ON -DGYRIX_BENCH=OFF >/dev/null
-ninja -C "$dir" fuzz_all >/dev/null
+mkdir -p "$dir"
+if ! ninja -C "$dir" fuzz_all >"$dir/build.log" 2>&1; then
+    echo "fuzz: the fuzz targets do not build:" >&2
+    grep -E "error" "$dir/build.log" | head -20 >&2 || tail -20 "$dir/build.log" >&2
+    exit 1
+fi
 
 run() {
     local name=$1 log=$dir/findings/$1.log
