@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/SimCommand.h"
 #include "app/WindowLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -56,7 +57,9 @@ int run(int argc, char** argv) {
     cli.add_flag("--describe-components", describe,
                  "print the scene format: every component with its fields, types, units, limits "
                  "and defaults (Markdown), then leave");
+    SimCommand sim(cli);
     CLI11_PARSE(cli, argc, argv);
+    if (sim.chosen()) return sim.run();
     if (describe) {
         App::describeComponents(std::cout);
         return 0;

@@ -3,15 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/SceneDescription.h"
 
-#include <filesystem>
-
 namespace gyrix {
 
-void registerMainScene(Engine& engine) {
-    engine.scenes().registerScene("main", [](SceneBuilder& builder) {
-        std::filesystem::path dir = sceneDirectory();
-        if (buildSceneFromFile(builder, dir / "main.json") &&
-            buildSceneFromFile(builder, dir / "main_battle.json"))
+void registerMainScene(Engine& engine, const std::filesystem::path& dir) {
+    engine.scenes().registerScene("main", [dir](SceneBuilder& builder) {
+        std::filesystem::path from = dir.empty() ? sceneDirectory() : dir;
+        if (buildSceneFromFile(builder, from / "main.json") &&
+            buildSceneFromFile(builder, from / "main_battle.json"))
             return;
         // A board without its battle cannot be played, and an empty scene is
         // no game: the run stops (the loader has logged why).

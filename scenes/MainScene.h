@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace gyrix {
 
 class Engine;
@@ -8,6 +10,8 @@ class Engine;
 // scenes/main.json, then the battle (arena, fight control, outcome panels)
 // from scenes/main_battle.json when that file is there. Register it after
 // the splash scene: the game reloads it by its build index for every level.
-void registerMainScene(Engine& engine);
+// The files come from `dir`, or from sceneDirectory() at each load when it
+// is empty.
+void registerMainScene(Engine& engine, const std::filesystem::path& dir = {});
 
 } // namespace gyrix

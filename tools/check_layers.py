@@ -32,7 +32,8 @@ ALLOWED = {
     "game": ["hub"],
     "scenes": ["game", "hub"],
     "render": ["engine/systems", "sdk"],
-    "app": ["scenes", "render", "game", "hub", "ads", "sdk", "engine/systems"],
+    "sim": ["scenes", "game"],
+    "app": ["sim", "scenes", "render", "game", "hub", "ads", "sdk", "engine/systems"],
 }
 UNITS = sorted(ALLOWED, key=len, reverse=True)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -56,7 +57,7 @@ def unit_of(path):
 
 def main():
     edges, problems = {}, []
-    for top in ["engine", "sdk", "hub", "ads", "game", "scenes", "render", "app"]:
+    for top in ["engine", "sdk", "hub", "ads", "game", "scenes", "sim", "render", "app"]:
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")):

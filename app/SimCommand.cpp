@@ -1,0 +1,129 @@
+#include "app/SimCommand.h"
+
+#include "sim/Battles.h"
+#include "sim/Campaign.h"
+#include "sim/SimPlot.h"
+#include "sim/SimReport.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace gyrix {
+
+namespace {
+
+// The progress bar, for a person watching: not into a file or a pipe.
+std::ostream* progressStream() {
+    return isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+}
+
+void addCommonOptions(CLI::App& command, int& threads, std::string& sceneDir, std::string& json,
+                      std::string& plot) {
+    command.add_option("--threads", threads, "threads to run on (0: every core)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    command.add_option("--scene-dir", sceneDir,
+                       "scene files to play (main.json, main_battle.json); wins over "
+                       "GYRIX_SCENE_DIR");
+    command.add_option("--json", json, "write the figures as JSON to this file");
+    command.add_option("--plot", plot, "draw the figures per level into this PNG or SVG file");
+}
+
+} // namespace
+
+SimCommand::SimCommand(CLI::App& cli) {
+    sim_ = cli.add_subcommand("sim", "balancing simulator: plays the game headless, many times, "
+                                     "on every core, and reports per level");
+    sim_->require_subcommand(1);
+    battles_ = sim_->add_subcommand(
+        "battles", "N battles of one board against each level's layout, seeds 1..N");
+    battles_->add_option("--levels", levels_, "levels A-B (or one level A)")->capture_default_str();
+    battles_->add_option("--runs", runs_, "battles per level")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    battles_
+        ->add_option("--board", board_,
+                     "the player's units: COUNTxLEVEL[,COUNTxLEVEL...], e.g. 15x12 for fifteen "
+                     "level-12 units")
+        ->required();
+    battles_->add_option("--limit", limit_, "game seconds after which a battle is cut off")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    addCommonOptions(*battles_, threads_, sceneDir_, json_, plot_);
+    battles_->add_option("--csv", csv_, "write the figures as CSV to this file");
+
+    campaign_ = sim_->add_subcommand(
+        "campaign", "M players from a new device through L levels, playing by a policy");
+    campaign_->add_option("--players", players_, "simulated players, seeds 1..M")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    campaign_->add_option("--levels", campaignLevels_, "a player is done once this level is won")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    campaign_
+        ->add_option("--policy", policy_,
+                     "coins: buy while the coins allow, merge equal units, fight; videos: also "
+                     "take every video reward (units, upgrade, outcome multiplier)")
+        ->check(CLI::IsMember({"coins", "videos"}))
+        ->capture_default_str();
+    campaign_
+        ->add_option("--attempts", attempts_,
+                     "battles a player may fight in all before counting as stuck "
+                     "(0: four per level)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    campaign_->add_option("--limit", limit_, "game seconds after which a battle is cut off")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    addCommonOptions(*campaign_, threads_, sceneDir_, json_, plot_);
+}
+
+int SimCommand::runBattles() {
+    BattlesOptions options;
+    std::tie(options.firstLevel, options.lastLevel) = parseLevelRange(levels_);
+    options.runs = runs_;
+    options.board = parseBoard(board_);
+    options.threads = threads_;
+    options.limitSeconds = limit_;
+    options.sceneDir = sceneDir_;
+    std::vector<LevelSummary> levels = gyrix::runBattles(options, progressStream());
+    printBattlesTable(std::cout, levels);
+    if (!json_.empty()) writeFile(json_, battlesJson(levels).dump(2) + "\n");
+    if (!plot_.empty()) writePlot(plot_, battlesPlot(levels));
+    if (!csv_.empty()) {
+        std::ostringstream csv;
+        writeBattlesCsv(csv, levels);
+        writeFile(csv_, csv.str());
+    }
+    return 0;
+}
+
+int SimCommand::runCampaign() {
+    CampaignOptions options;
+    options.players = players_;
+    options.levels = campaignLevels_;
+    options.attempts = attempts_;
+    options.policy = parsePolicy(policy_);
+    options.threads = threads_;
+    options.limitSeconds = limit_;
+    options.sceneDir = sceneDir_;
+    std::vector<CampaignLevel> levels = gyrix::runCampaign(options, progressStream());
+    std::cout << "policy " << policyName(options.policy) << ", " << options.players << " players\n";
+    printCampaignTable(std::cout, levels);
+    if (!json_.empty()) writeFile(json_, campaignJson(levels).dump(2) + "\n");
+    if (!plot_.empty()) writePlot(plot_, campaignPlot(levels));
+    return 0;
+}
+
+int SimCommand::run() {
+    try {
+        return battles_->parsed() ? runBattles() : runCampaign();
+    } catch (const std::exception& e) {
+        std::cerr << "gyrix sim: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace gyrix

@@ -1,0 +1,203 @@
+#include "sim/Campaign.h"
+
+#include "engine/core/GameObject.h"
+#include "game/GameManager.h"
+#include "sim/Parallel.h"
+#include "sim/SimGame.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace gyrix {
+
+namespace {
+
+// Frames for an outcome panel to show and a next level to load; past them
+// the game is stuck, which is a fault of the scene, not of the player.
+constexpr long kLeaveFrames = 60 * 30;
+// Frames for bought units to finish arriving before they can be dragged.
+constexpr long kArrivalFrames = 30;
+
+std::vector<int> board(GameManager& gm) {
+    std::vector<int> out;
+    for (size_t i = 0; i < gm.floor.size(); ++i)
+        out.push_back(gm.LoadData(int(i)));
+    return out;
+}
+
+bool active(const Ref<GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+// Buys with coins until they or the tiles run out.
+void buyWithCoins(SimGame& game) {
+    GameManager& gm = game.manager();
+    SettingsStore& store = game.engine.store();
+    while (gm.firstFreeTile() && store.getInt("Coins", 0) >= gm.spawnValue) {
+        game.run("call GameManager.NewInstantiate");
+        game.frames(1);
+    }
+    game.frames(kArrivalFrames);
+}
+
+// A unit for a video on every free tile.
+void buyWithVideos(SimGame& game) {
+    GameManager& gm = game.manager();
+    while (gm.firstFreeTile()) {
+        game.run("call GameManager.IncreseNew"); // a watched video's reward
+        game.frames(1);
+    }
+    game.frames(kArrivalFrames);
+}
+
+// A merge that unlocks a unit level announces it on a panel over the board;
+// the player closes it to go on.
+void closeUnlockPanel(SimGame& game) {
+    if (active(game.manager().getGyrixPanel)) game.run("call NewGyrixUnlocked.ClosePanel");
+}
+
+// Drags one unit of each equal pair onto the other, lowest levels first,
+// until no two units are equal. False when nothing merged.
+bool mergeAll(SimGame& game) {
+    bool merged = false;
+    for (;;) {
+        std::vector<int> slots = board(game.manager());
+        std::map<int, int> firstTileOf; // level id -> tile
+        int from = -1, to = -1, best = 0;
+        for (int i = 0; i < int(slots.size()); ++i) {
+            if (slots[size_t(i)] == 0) continue;
+            auto [at, fresh] = firstTileOf.emplace(slots[size_t(i)], i);
+            if (!fresh && (from < 0 || slots[size_t(i)] < best))
+                from = i, to = at->second, best = slots[size_t(i)];
+        }
+        if (from < 0) return merged;
+        closeUnlockPanel(game);
+        game.run("drag tile:" + std::to_string(from) + " tile:" + std::to_string(to));
+        game.frames(2);
+        if (board(game.manager()) == slots)
+            throw std::runtime_error("dragging tile " + std::to_string(from) + " onto tile " +
+                                     std::to_string(to) + " (both level " + std::to_string(best) +
+                                     ") merged nothing");
+        merged = true;
+    }
+}
+
+// Leaves the outcome panel the policy's way and waits for the next level's scene.
+void leave(SimGame& game, Policy policy) {
+    if (policy == Policy::Videos) {
+        game.frames(60); // the pointer swings for a second before the claim
+        game.run("call SliderRewardedVideo.ShowRewardedVideo");
+        game.run("call SliderRewardedVideo.RewardUser"); // the watched video's reward
+    } else {
+        game.run("call GameManager.NoThanksBtn");
+    }
+    for (long f = 0; f < kLeaveFrames; ++f) {
+        game.frames(1);
+        GameManager* now = GameManager::instance.get(game.engine);
+        if (now && !now->isLevelWin) { // a fresh scene: the old one stays decided
+            game.frames(30);
+            return;
+        }
+    }
+    throw std::runtime_error("the next level did not load after the outcome panel");
+}
+
+} // namespace
+
+Policy parsePolicy(const std::string& name) {
+    if (name == "coins") return Policy::Coins;
+    if (name == "videos") return Policy::Videos;
+    throw std::invalid_argument("unknown policy '" + name + "' (coins or videos)");
+}
+
+const char* policyName(Policy policy) {
+    return policy == Policy::Coins ? "coins" : "videos";
+}
+
+int boardStrength(const std::vector<int>& units) {
+    int sum = 0;
+    for (int id : units)
+        if (id > 0) sum += 1 << std::min(id - 1, 24);
+    return sum;
+}
+
+std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
+    SimGame game(seed, o.sceneDir);
+    game.loadLevel();
+    int attempts = o.attempts > 0 ? o.attempts : 4 * o.levels;
+    std::vector<Attempt> out;
+    SettingsStore& store = game.engine.store();
+    while (int(out.size()) < attempts) {
+        GameManager& gm = game.manager();
+        Attempt a;
+        a.level = store.getInt("LevelNumber", 1);
+        a.coins = store.getInt("Coins", 0);
+        a.offerOpen = active(gm.powerFullSpinnerPanel);
+        if (o.policy == Policy::Videos && active(gm.upgradeBtn))
+            game.run("call GameManager.IncreseId"); // a watched video's reward
+        do
+            buyWithCoins(game);
+        while (mergeAll(game));
+        if (o.policy == Policy::Videos) {
+            buyWithVideos(game);
+            mergeAll(game);
+            buyWithCoins(game); // tiles the merges freed
+        }
+        std::vector<int> units = board(gm);
+        a.strength = boardStrength(units);
+        a.topUnit = *std::max_element(units.begin(), units.end());
+        game.fight(o.limitSeconds);
+        a.timedOut = !game.decided();
+        a.won = store.getInt("LevelNumber", 1) > a.level;
+        out.push_back(a);
+        if (a.won && a.level >= o.levels) break;
+        if (a.timedOut)
+            game.loadLevel(); // nothing was decided: the level is played again
+        else
+            leave(game, o.policy);
+    }
+    return out;
+}
+
+std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* progress) {
+    if (o.players < 1 || o.levels < 1)
+        throw std::invalid_argument("a campaign needs at least one player and one level");
+    std::vector<std::vector<Attempt>> players(size_t(o.players));
+    runParallel(
+        o.players, o.threads, [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1)); },
+        progress);
+    std::map<int, CampaignLevel> levels;
+    std::map<int, std::vector<double>> strength, top, arrivalCoins;
+    for (const std::vector<Attempt>& attempts : players) {
+        std::set<int> reached, offered;
+        for (const Attempt& a : attempts) {
+            CampaignLevel& l = levels[a.level];
+            l.level = a.level;
+            l.attempts++;
+            l.wins += a.won;
+            l.timeouts += a.timedOut;
+            strength[a.level].push_back(a.strength);
+            top[a.level].push_back(a.topUnit);
+            if (reached.insert(a.level).second) {
+                l.players++;
+                arrivalCoins[a.level].push_back(a.coins);
+            }
+            if (a.offerOpen && offered.insert(a.level).second) l.offers++;
+        }
+        if (!attempts.empty() && !(attempts.back().won && attempts.back().level >= o.levels))
+            levels[attempts.back().level].stuck++;
+    }
+    std::vector<CampaignLevel> out;
+    for (auto& [level, l] : levels) {
+        l.winRate = wilson95(l.wins, l.attempts);
+        l.meanCoins = mean(arrivalCoins[level]);
+        l.meanStrength = mean(strength[level]);
+        l.meanTopUnit = mean(top[level]);
+        out.push_back(l);
+    }
+    return out;
+}
+
+} // namespace gyrix

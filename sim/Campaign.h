@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sim/Stats.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace gyrix {
+
+// How a simulated player plays a level before the fight.
+//   "coins":  buy units while the coins allow, merge every pair of equal
+//             units (lowest levels first), buy again with the tiles merging
+//             freed, then fight.
+//   "videos": the same, and it takes every video reward on offer: units
+//             for a video once the coins run short (until the board is
+//             full), the unit-level upgrade whenever it is offered, and the
+//             multiplier on every outcome panel. Every video is watched to
+//             the end.
+enum class Policy { Coins, Videos };
+Policy parsePolicy(const std::string& name); // throws on an unknown name
+const char* policyName(Policy policy);
+
+struct CampaignOptions {
+    int players = 100;
+    int levels = 30;  // a player is done once level `levels` is won
+    int attempts = 0; // battles a player may fight in all; 0: four per level
+    Policy policy = Policy::Coins;
+    int threads = 0; // 0: every core
+    double limitSeconds = 120;
+    std::filesystem::path sceneDir;
+};
+
+// One battle of one player: the level it was fought at and the player's state
+// as the fight started.
+struct Attempt {
+    int level = 0;
+    bool won = false;
+    bool timedOut = false;
+    bool offerOpen = false; // the loss streak had opened the power-up offer
+    int coins = 0;          // before the level's shopping
+    int strength = 0;       // board strength as the fight starts, see boardStrength
+    int topUnit = 0;        // highest unit level on the board
+};
+
+// Board strength in level-1 units: a level-k unit counts 2^(k-1), the units
+// merged into it.
+int boardStrength(const std::vector<int>& board);
+
+// Every battle of one simulated player (seed `seed`) from a new device.
+std::vector<Attempt> playCampaign(const CampaignOptions& options, uint64_t seed);
+
+struct CampaignLevel {
+    int level = 0;
+    int players = 0;  // players who reached it
+    int attempts = 0; // battles fought at it
+    int wins = 0;
+    int timeouts = 0;
+    Interval winRate;        // Wilson 95 % of wins over attempts
+    double meanCoins = 0;    // on arrival (the first attempt of each player)
+    double meanStrength = 0; // over the attempts
+    double meanTopUnit = 0;
+    int offers = 0; // players for whom the power-up offer opened at this level
+    int stuck = 0;  // players whose attempts ran out at this level
+    double rate() const { return attempts ? double(wins) / attempts : 0; }
+};
+
+// Players spread over the threads; the same numbers whatever the thread count.
+std::vector<CampaignLevel> runCampaign(const CampaignOptions& options, std::ostream* progress);
+
+} // namespace gyrix

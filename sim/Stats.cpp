@@ -1,0 +1,31 @@
+#include "sim/Stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace gyrix {
+
+Interval wilson95(int successes, int trials) {
+    if (trials <= 0) return {0, 1};
+    constexpr double z = 1.959963984540054;
+    double n = trials, p = successes / n, z2 = z * z;
+    double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+    double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double mean(const std::vector<double>& values) {
+    if (values.empty()) return 0;
+    return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    // Nearest rank: the smallest value with at least p % of the values at or below it.
+    size_t rank = size_t(std::ceil(p / 100.0 * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+} // namespace gyrix
