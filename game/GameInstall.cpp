@@ -4,13 +4,16 @@
 #include "engine/core/Engine.h"
 #include "engine/script/ControlScript.h"
 #include "engine/ui/TouchInput.h"
+#include "game/BGMusicManager.h"
 #include "game/DailyReward.h"
 #include "game/DefaultSpawnner.h"
 #include "game/DragAndMerge.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
 #include "game/NewGyrixUnlocked.h"
+#include "game/ShowSound.h"
 #include "game/TileStatus.h"
+#include "game/VibrationTest.h"
 
 #include <charconv>
 
@@ -46,6 +49,13 @@ void registerComponents(Engine& engine) {
         .op("PlayRewardedVideo", &DailyReward::PlayRewardedVideo)
         .op("PlayInterRewardVideo", &DailyReward::PlayInterRewardVideo)
         .op("GetRewardDouble", &DailyReward::GetRewardDouble);
+    registry.add<BGMusicManager>()
+        .op("ButtonSound", &BGMusicManager::ButtonSound)
+        .op("WooshSound", &BGMusicManager::WooshSound)
+        .op("ButtonAppear", &BGMusicManager::ButtonAppear)
+        .op("PlayBarCollisionSound", &BGMusicManager::PlayBarCollisionSound);
+    registry.add<ShowSound>();
+    registry.add<VibrationTest>();
     registry.add<GyrixData>();
     registry.add<TileStatus>();
     registry.add<DefaultSpawnner>();

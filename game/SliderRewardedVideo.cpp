@@ -4,6 +4,7 @@
 #include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Text.h"
 #include "engine/visuals/Tween.h"
+#include "game/BGMusicManager.h"
 #include "game/Coins.h"
 #include "game/GameManager.h"
 #include "hub/Quorvex.h"
@@ -33,6 +34,8 @@ void SliderRewardedVideo::OnTriggerEnter2D(GameObject& zone) {
     for (size_t i = 0; i < kZones.size(); ++i)
         if (zone.compareTag(kZones[i])) {
             xMultiple = int(i) + 2;
+            if (BGMusicManager* player = BGMusicManager::Instance())
+                player->PlayBarCollisionSound();
             GameManager::DisplayDigits(saturatingMultiply(levelWinAmount(), xMultiple),
                                        claimMultiplierText.get());
             return;

@@ -1,6 +1,8 @@
 #include "BattleScene.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiZone.h"
 #include "engine/visuals/Tween.h"
+#include "game/BGMusicManager.h"
 #include "game/GameManager.h"
 #include "game/SliderRewardedVideo.h"
 
@@ -91,4 +93,36 @@ TEST_F(LevelMultiplier, ARewardIsPaidOnceAndTheFirstShowRunsAtNormalSpeed) {
     ASSERT_EQ(game.run("call SliderRewardedVideo.RewardUser"), "");
     ASSERT_EQ(game.run("advance 0.5"), "");
     EXPECT_EQ(coins(), paid + 2 * 52000);
+}
+
+TEST_F(LevelMultiplier, ThePointerEnteringEachZoneSoundsTheBarAndNotOnceStopped) {
+    BGMusicManager* player = BGMusicManager::Instance();
+    ASSERT_TRUE(player);
+    game.engine.store().setInt("CanPlaySounds", 1);
+    int entries = 0;
+    int lastFactor = slider->xMultiple;
+    // Each new zone is entered with the bar's sound, and only then.
+    AudioClipPtr bar = std::make_shared<const AudioClip>("bar", 1000, std::vector<float>(20, 0.1f));
+    player->BarCollisionSound = bar;
+    double end = now() + 3;
+    while (now() < end) {
+        player->SfxAudioSource->Stop();
+        game.script.runFrames(1);
+        bool entered = slider->xMultiple != lastFactor;
+        entries += entered;
+        if (entered) {
+            EXPECT_TRUE(player->SfxAudioSource->isPlaying()) << "entering " << slider->xMultiple;
+        }
+        lastFactor = slider->xMultiple;
+    }
+    EXPECT_GE(entries, 2);
+    ASSERT_EQ(game.run("call SliderRewardedVideo.ShowRewardedVideo"), "");
+    game.script.runFrames(1);
+    player->SfxAudioSource->Stop();
+    UiZone* zone = nullptr;
+    for (UiZone* z : game.engine.findObjectsOfType<UiZone>(true))
+        if (z->gameObject().compareTag("2x")) zone = z;
+    ASSERT_TRUE(zone);
+    slider->OnTriggerEnter2D(zone->gameObject());
+    EXPECT_FALSE(player->SfxAudioSource->isPlaying());
 }
