@@ -74,8 +74,8 @@ def declarations(obj, names):
     def finish(e):
         if not e:
             return
-        if "spec" in e and e["spec"] in offsets:
-            base = offsets[e["spec"]]
+        if "declaration" in e and e["declaration"] in offsets:
+            base = offsets[e["declaration"]]
             for key in ("name", "linkage", "file", "line", "type"):
                 e.setdefault(key, base.get(key))
         if "location" in e:
@@ -107,8 +107,8 @@ def declarations(obj, names):
             entry["line"] = int(value)
         elif key == "type":
             entry["type"] = value.split('"', 1)[1].rstrip('"') if '"' in value else value
-        elif key == "specification":
-            entry["spec"] = value.split()[0]
+        elif key == "specification":  # a definition pointing at its declaration
+            entry["declaration"] = value.split()[0]
         elif key == "location" and ("DW_OP_addr" in value or "tls_address" in value):
             entry["location"] = True
     finish(entry)
