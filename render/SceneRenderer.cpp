@@ -82,8 +82,7 @@ out vec4 fragColor;
 float sunlight(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // The bias grows as the surface turns from the sun; the map's linear
-    // filter compares four texels at once, which softens the shadow's edge.
+    // The bias grows as the surface turns from the sun.
     float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
@@ -218,8 +217,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // One texel per look-up: a filtered compare costs a software renderer
+    // four, on every lit pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -309,6 +310,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
         float depth; // along the view, for drawing see-through ones back to front
     };
     std::vector<Item> opaque, clear;
+    std::vector<Instance> rings;
     std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
     float clock = float(engine.time().time());
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -351,9 +353,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
                   depth};
         (color.a < 0.999f ? clear : opaque).push_back(item);
         if (isTop && r->accent.a > 0)
-            if (auto ring = groundRing(engine, *r))
-                (ring->color.a < 0.999f ? clear : opaque)
-                    .push_back({&meshes_.at(baseRingMesh), *ring, depth});
+            if (auto ring = groundRing(engine, *r)) rings.push_back(*ring);
     }
     // Opaque copies of a shape go together, mirrored ones apart; see-through
     // ones back to front, each alone.
@@ -374,6 +374,10 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
         clear_.push_back({item.mesh, mirrored(item.instance), instances_.size(), 1});
         instances_.push_back(item.instance);
     }
+    // The rings lie flat on the ground and hardly overlap, so one blended draw
+    // takes them all, fading or not, in any order.
+    rings_ = {&meshes_.at(baseRingMesh), false, instances_.size(), rings.size()};
+    instances_.insert(instances_.end(), rings.begin(), rings.end());
 }
 
 std::optional<SceneRenderer::Instance> SceneRenderer::groundRing(Engine& engine,
@@ -455,11 +459,12 @@ void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProjection) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE); // thin shapes (tiles, rings) cast from either side
     depth_->use();
     depth_->set("uLightViewProjection", lightViewProjection);
+    // Only the tops cast: the board and the arena are flat, and leaving them
+    // out spares a software renderer most of the map's fill.
     for (const Batch& batch : opaque_)
-        if (batch.mesh != &meshes_.at(baseRingMesh)) drawBatch(batch);
+        if (batch.mesh == &meshes_.at("top")) drawBatch(batch);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -481,6 +486,7 @@ void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& lightViewP
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    if (rings_.count) drawBatch(rings_);
     for (const Batch& batch : clear_)
         drawBatch(batch);
     glDepthMask(GL_TRUE);

@@ -90,6 +90,7 @@ private:
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> opaque_, clear_;
+    Batch rings_{nullptr, false, 0, 0}; // every ground ring, drawn blended in one go
     glm::mat4 viewProjection_{1.0f};
     std::set<std::string> reported_; // what reportOnce has logged
     // World texts drawn last frame: when each first appeared (game time).
