@@ -1,5 +1,7 @@
 #include "app/SimCommand.h"
 
+#include "engine/core/Log.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "sim/Battles.h"
 #include "sim/Campaign.h"
 #include "sim/SimPlot.h"
@@ -14,19 +16,31 @@ namespace gyrix {
 
 namespace {
 
+// Errors only (why a scene does not build, say): the info lines of thousands
+// of battles would bury them.
+class ErrorSink final : public StderrSink {
+public:
+    void write(const LogEntry& entry) override {
+        if (entry.level == LogLevel::Error) StderrSink::write(entry);
+    }
+};
+
 // The progress bar, for a person watching: not into a file or a pipe.
 std::ostream* progressStream() {
     return isatty(STDERR_FILENO) ? &std::cerr : nullptr;
 }
 
-void addCommonOptions(CLI::App& command, int& threads, std::string& sceneDir, std::string& json,
-                      std::string& plot) {
+void addCommonOptions(CLI::App& command, int& threads, std::string& sceneDir, bool& compare,
+                      std::string& json, std::string& plot) {
     command.add_option("--threads", threads, "threads to run on (0: every core)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     command.add_option("--scene-dir", sceneDir,
                        "scene files to play (main.json, main_battle.json); wins over "
                        "GYRIX_SCENE_DIR");
+    command.add_flag("--compare", compare,
+                     "also run on the scene data the game reads and print both side by side "
+                     "(the plot draws both)");
     command.add_option("--json", json, "write the figures as JSON to this file");
     command.add_option("--plot", plot, "draw the figures per level into this PNG or SVG file");
 }
@@ -51,7 +65,7 @@ SimCommand::SimCommand(CLI::App& cli) {
     battles_->add_option("--limit", limit_, "game seconds after which a battle is cut off")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    addCommonOptions(*battles_, threads_, sceneDir_, json_, plot_);
+    addCommonOptions(*battles_, threads_, sceneDir_, compare_, json_, plot_);
     battles_->add_option("--csv", csv_, "write the figures as CSV to this file");
 
     campaign_ = sim_->add_subcommand(
@@ -77,7 +91,38 @@ SimCommand::SimCommand(CLI::App& cli) {
     campaign_->add_option("--limit", limit_, "game seconds after which a battle is cut off")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    addCommonOptions(*campaign_, threads_, sceneDir_, json_, plot_);
+    addCommonOptions(*campaign_, threads_, sceneDir_, compare_, json_, plot_);
+}
+
+// The runs asked for: the changed scene data, after the data the game reads
+// when comparing. `simulate` runs on one scene folder ("" for the game's).
+template <class Level, class Simulate>
+std::vector<LabelledRun<Level>> SimCommand::simulateRuns(Simulate simulate) const {
+    if (compare_ && sceneDir_.empty())
+        throw std::invalid_argument("--compare needs --scene-dir, the changed scene data");
+    std::vector<LabelledRun<Level>> runs;
+    for (const std::string& dir :
+         compare_ ? std::vector<std::string>{"", sceneDir_} : std::vector{sceneDir_})
+        runs.push_back({dir.empty() ? sceneDirectory().string() : dir, simulate(dir)});
+    return runs;
+}
+
+// The table (or the comparison), the JSON and the plot of the runs.
+template <class Level>
+void SimCommand::report(const std::vector<LabelledRun<Level>>& runs,
+                        const Reports<Level>& r) const {
+    if (runs.size() == 2) {
+        r.comparison(std::cout, runs[0], runs[1]);
+        if (!json_.empty())
+            writeFile(json_, nlohmann::json{{"base", r.json(runs[0].levels)},
+                                            {"variant", r.json(runs[1].levels)}}
+                                     .dump(2) +
+                                 "\n");
+    } else {
+        r.table(std::cout, runs[0].levels);
+        if (!json_.empty()) writeFile(json_, r.json(runs[0].levels).dump(2) + "\n");
+    }
+    if (!plot_.empty()) writePlot(plot_, r.plot(runs));
 }
 
 int SimCommand::runBattles() {
@@ -87,14 +132,15 @@ int SimCommand::runBattles() {
     options.board = parseBoard(board_);
     options.threads = threads_;
     options.limitSeconds = limit_;
-    options.sceneDir = sceneDir_;
-    std::vector<LevelSummary> levels = gyrix::runBattles(options, progressStream());
-    printBattlesTable(std::cout, levels);
-    if (!json_.empty()) writeFile(json_, battlesJson(levels).dump(2) + "\n");
-    if (!plot_.empty()) writePlot(plot_, battlesPlot(levels));
+    auto runs = simulateRuns<LevelSummary>([&](const std::string& dir) {
+        options.sceneDir = dir;
+        return gyrix::runBattles(options, progressStream());
+    });
+    report(runs, Reports<LevelSummary>{printBattlesTable, printBattlesComparison, battlesJson,
+                                       battlesPlot});
     if (!csv_.empty()) {
         std::ostringstream csv;
-        writeBattlesCsv(csv, levels);
+        writeBattlesCsv(csv, runs.back().levels);
         writeFile(csv_, csv.str());
     }
     return 0;
@@ -108,16 +154,18 @@ int SimCommand::runCampaign() {
     options.policy = parsePolicy(policy_);
     options.threads = threads_;
     options.limitSeconds = limit_;
-    options.sceneDir = sceneDir_;
-    std::vector<CampaignLevel> levels = gyrix::runCampaign(options, progressStream());
+    auto runs = simulateRuns<CampaignLevel>([&](const std::string& dir) {
+        options.sceneDir = dir;
+        return gyrix::runCampaign(options, progressStream());
+    });
     std::cout << "policy " << policyName(options.policy) << ", " << options.players << " players\n";
-    printCampaignTable(std::cout, levels);
-    if (!json_.empty()) writeFile(json_, campaignJson(levels).dump(2) + "\n");
-    if (!plot_.empty()) writePlot(plot_, campaignPlot(levels));
+    report(runs, Reports<CampaignLevel>{printCampaignTable, printCampaignComparison, campaignJson,
+                                        campaignPlot});
     return 0;
 }
 
 int SimCommand::run() {
+    Log::get().addSink(std::make_shared<ErrorSink>());
     try {
         return battles_->parsed() ? runBattles() : runCampaign();
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/SimReport.h"
+
 #include <CLI/CLI.hpp>
 
 namespace gyrix {
@@ -15,6 +17,16 @@ struct SimCommand {
 private:
     int runBattles();
     int runCampaign();
+    template <class Level> struct Reports {
+        void (*table)(std::ostream&, const std::vector<Level>&);
+        void (*comparison)(std::ostream&, const LabelledRun<Level>&, const LabelledRun<Level>&);
+        nlohmann::json (*json)(const std::vector<Level>&);
+        std::vector<PlotPanel> (*plot)(const std::vector<LabelledRun<Level>>&);
+    };
+    template <class Level, class Simulate>
+    std::vector<LabelledRun<Level>> simulateRuns(Simulate simulate) const;
+    template <class Level>
+    void report(const std::vector<LabelledRun<Level>>& runs, const Reports<Level>& r) const;
 
     CLI::App* sim_;
     CLI::App* battles_;
@@ -25,6 +37,7 @@ private:
     int threads_ = 0;
     double limit_ = 120;
     std::string sceneDir_;
+    bool compare_ = false;
     std::string json_, csv_, plot_;
     int players_ = 100;
     int campaignLevels_ = 30;

@@ -128,6 +128,7 @@ std::vector<LevelSummary> runBattles(const BattlesOptions& o, std::ostream* prog
     if (levels < 1 || o.firstLevel < 1)
         throw std::invalid_argument("the level range is empty or starts below 1");
     if (o.runs < 1) throw std::invalid_argument("--runs must be at least 1");
+    SimGame::checkScene(o.sceneDir);
     std::vector<BattleResult> results(size_t(levels) * size_t(o.runs));
     runParallel(
         int(results.size()), o.threads,

@@ -164,6 +164,7 @@ std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
 std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* progress) {
     if (o.players < 1 || o.levels < 1)
         throw std::invalid_argument("a campaign needs at least one player and one level");
+    SimGame::checkScene(o.sceneDir);
     std::vector<std::vector<Attempt>> players(size_t(o.players));
     runParallel(
         o.players, o.threads, [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1)); },

@@ -38,6 +38,10 @@ void SimGame::loadLevel() {
     manager();
 }
 
+void SimGame::checkScene(const std::filesystem::path& sceneDir) {
+    SimGame(1, sceneDir).loadLevel();
+}
+
 GameManager& SimGame::manager() {
     GameManager* gm = GameManager::instance.get(engine);
     if (!gm) throw std::runtime_error("the game scene has no GameManager");

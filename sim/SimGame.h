@@ -33,6 +33,10 @@ public:
     double fight(double limitSeconds);
     bool decided();
 
+    // Builds the game scene of `sceneDir` once, so that a scene that cannot be
+    // played stops a run with one message before any work is spread out.
+    static void checkScene(const std::filesystem::path& sceneDir);
+
     Engine engine;
     std::ostringstream out;
     ControlScript script{engine, out};

@@ -1,8 +1,10 @@
 #include "sim/SimReport.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -84,38 +86,102 @@ nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels) {
 
 namespace {
 
-// The win-rate curve of levels that have `rate()` and `winRate`, in per cent.
-template <class Level> PlotSeries winRateSeries(const std::vector<Level>& levels) {
-    PlotSeries s{"win rate", {}, {}, {}, {}};
-    for (const Level& l : levels) {
+template <class Level>
+PlotSeries series(const LabelledRun<Level>& run, double (*value)(const Level&), bool withInterval) {
+    PlotSeries s{run.label, {}, {}, {}, {}};
+    for (const Level& l : run.levels) {
         s.x.push_back(l.level);
-        s.y.push_back(100 * l.rate());
+        s.y.push_back(value(l));
+        if (!withInterval) continue;
         s.low.push_back(100 * l.winRate.low);
         s.high.push_back(100 * l.winRate.high);
     }
     return s;
 }
 
-} // namespace
-
-std::vector<PlotPanel> battlesPlot(const std::vector<LevelSummary>& levels) {
-    PlotSeries payout{"payout", {}, {}, {}, {}};
-    for (const LevelSummary& l : levels) {
-        payout.x.push_back(l.level);
-        payout.y.push_back(l.meanPayout);
+template <class Level>
+std::vector<PlotPanel> plot(const std::vector<LabelledRun<Level>>& runs, const char* secondTitle,
+                            double (*second)(const Level&)) {
+    PlotPanel win{"Win rate per level (95 % interval)", "win %", {}};
+    PlotPanel other{secondTitle, "coins", {}};
+    for (const LabelledRun<Level>& run : runs) {
+        win.series.push_back(series<Level>(
+            run, [](const Level& l) { return 100 * l.rate(); }, true));
+        other.series.push_back(series(run, second, false));
     }
-    return {{"Win rate per level (95 % interval)", "win %", {winRateSeries(levels)}},
-            {"Mean payout per level", "coins", {payout}}};
+    return {win, other};
 }
 
-std::vector<PlotPanel> campaignPlot(const std::vector<CampaignLevel>& levels) {
-    PlotSeries coins{"coins", {}, {}, {}, {}};
-    for (const CampaignLevel& l : levels) {
-        coins.x.push_back(l.level);
-        coins.y.push_back(l.meanCoins);
+struct Column {
+    const char* name;
+    const char* format; // of one value, 10 characters wide
+};
+
+// Prints, per level of either run, each column's base value, variant value
+// and difference.
+template <class Level, size_t N>
+void printComparison(std::ostream& out, const LabelledRun<Level>& base,
+                     const LabelledRun<Level>& variant, const std::array<Column, N>& columns,
+                     std::array<double, N> (*values)(const Level&)) {
+    out << "base:    " << base.label << "\nvariant: " << variant.label << "\nlevel";
+    for (const Column& c : columns)
+        out << format(" | %-32s", c.name);
+    out << "\n     ";
+    for (size_t i = 0; i < N; ++i)
+        out << " | " << format("%10s %10s %10s", "base", "variant", "change");
+    out << '\n';
+    std::map<int, std::pair<const Level*, const Level*>> rows;
+    for (const Level& l : base.levels)
+        rows[l.level].first = &l;
+    for (const Level& l : variant.levels)
+        rows[l.level].second = &l;
+    for (auto& [level, pair] : rows) {
+        out << format("%5d", level);
+        for (size_t i = 0; i < N; ++i) {
+            auto cell = [&](const Level* l) {
+                return l ? format(columns[i].format, values(*l)[i]) : format("%10s", "-");
+            };
+            std::string change =
+                pair.first && pair.second
+                    ? format("%+10.1f", values(*pair.second)[i] - values(*pair.first)[i])
+                    : format("%10s", "-");
+            out << " | " << cell(pair.first) << ' ' << cell(pair.second) << ' ' << change;
+        }
+        out << '\n';
     }
-    return {{"Win rate per level (95 % interval)", "win %", {winRateSeries(levels)}},
-            {"Mean coins on arrival at each level", "coins", {coins}}};
+}
+
+} // namespace
+
+void printBattlesComparison(std::ostream& out, const LabelledRun<LevelSummary>& base,
+                            const LabelledRun<LevelSummary>& variant) {
+    printComparison<LevelSummary, 3>(
+        out, base, variant,
+        {Column{"win %", "%10.1f"}, Column{"mean payout", "%10.0f"}, Column{"mean s", "%10.1f"}},
+        [](const LevelSummary& l) {
+            return std::array<double, 3>{100 * l.rate(), l.meanPayout, l.meanSeconds};
+        });
+}
+
+void printCampaignComparison(std::ostream& out, const LabelledRun<CampaignLevel>& base,
+                             const LabelledRun<CampaignLevel>& variant) {
+    printComparison<CampaignLevel, 3>(
+        out, base, variant,
+        {Column{"win %", "%10.1f"}, Column{"coins on arrival", "%10.0f"},
+         Column{"stuck", "%10.0f"}},
+        [](const CampaignLevel& l) {
+            return std::array<double, 3>{100 * l.rate(), l.meanCoins, double(l.stuck)};
+        });
+}
+
+std::vector<PlotPanel> battlesPlot(const std::vector<LabelledRun<LevelSummary>>& runs) {
+    return plot<LevelSummary>(runs, "Mean payout per level",
+                              [](const LevelSummary& l) { return l.meanPayout; });
+}
+
+std::vector<PlotPanel> campaignPlot(const std::vector<LabelledRun<CampaignLevel>>& runs) {
+    return plot<CampaignLevel>(runs, "Mean coins on arrival at each level",
+                               [](const CampaignLevel& l) { return l.meanCoins; });
 }
 
 void writeFile(const std::string& file, const std::string& text) {

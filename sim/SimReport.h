@@ -20,10 +20,25 @@ void writeBattlesCsv(std::ostream& out, const std::vector<LevelSummary>& levels)
 void printCampaignTable(std::ostream& out, const std::vector<CampaignLevel>& levels);
 nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels);
 
-// Win rate (with its interval) and mean payout per level.
-std::vector<PlotPanel> battlesPlot(const std::vector<LevelSummary>& levels);
-// Win rate (with its interval) and coins on arrival per level.
-std::vector<PlotPanel> campaignPlot(const std::vector<CampaignLevel>& levels);
+// One simulation's figures per level, with the name of the scene data it
+// played (for a comparison).
+template <class Level> struct LabelledRun {
+    std::string label;
+    std::vector<Level> levels;
+};
+
+// Two runs side by side, level by level: the figures that tell a change
+// (win rate, payout or coins, length or players stuck) of each and their
+// difference; "-" where a run has no such level.
+void printBattlesComparison(std::ostream& out, const LabelledRun<LevelSummary>& base,
+                            const LabelledRun<LevelSummary>& variant);
+void printCampaignComparison(std::ostream& out, const LabelledRun<CampaignLevel>& base,
+                             const LabelledRun<CampaignLevel>& variant);
+
+// Win rate (with its interval) and mean payout per level, a curve per run.
+std::vector<PlotPanel> battlesPlot(const std::vector<LabelledRun<LevelSummary>>& runs);
+// Win rate (with its interval) and coins on arrival per level, a curve per run.
+std::vector<PlotPanel> campaignPlot(const std::vector<LabelledRun<CampaignLevel>>& runs);
 
 // Writes `text` to `file`, replacing it only once all is written; throws
 // with the reason when it cannot.

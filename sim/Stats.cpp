@@ -12,7 +12,9 @@ Interval wilson95(int successes, int trials) {
     double n = trials, p = successes / n, z2 = z * z;
     double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
     double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // All or none is an exact end of the interval, not a rounding of it.
+    return {successes == 0 ? 0.0 : std::max(0.0, centre - half),
+            successes >= trials ? 1.0 : std::min(1.0, centre + half)};
 }
 
 double mean(const std::vector<double>& values) {
