@@ -1,5 +1,6 @@
 #include "app/WindowLoop.h"
 
+#include "app/AdOverlay.h"
 #include "render/Screenshot.h"
 
 #include <algorithm>
@@ -17,8 +18,16 @@ constexpr std::chrono::duration<double> unsyncedFrame(1.0 / 60.0);
 
 } // namespace
 
+WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
+    : app_(app), window_(window), renderer_(renderer) {
+    window_.setPressClaim([this](glm::vec2 at) {
+        return AdOverlay::press(app_.engine(), window_.drawableSize(), at);
+    });
+}
+
 void WindowLoop::draw() {
-    renderer_.render(app_.engine(), window_.drawableSize(), window_.pointer());
+    glm::ivec2 size = window_.drawableSize();
+    renderer_.render(app_.engine(), size, window_.pointer(), AdOverlay::boxes(app_.engine(), size));
 }
 
 int WindowLoop::runScript(std::istream& in, std::ostream& err) {

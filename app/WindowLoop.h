@@ -14,8 +14,8 @@ namespace gyrix {
 // and is drawn after it, whether the player or a control script drives it.
 class WindowLoop {
 public:
-    WindowLoop(App& app, Window& window, Renderer& renderer)
-        : app_(app), window_(window), renderer_(renderer) {}
+    // Presses on the ads on screen go to them, not to the game.
+    WindowLoop(App& app, Window& window, Renderer& renderer);
 
     // Runs the control script with every frame it runs shown; closing the
     // window ends it. Returns its exit code.

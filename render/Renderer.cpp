@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include "engine/core/ShippedData.h"
+#include "render/TextLayout.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -39,7 +40,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 
 Renderer::~Renderer() = default;
 
-void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer) {
+void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
+                      const std::vector<OverlayBox>& overlay) {
     glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -50,6 +52,14 @@ void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& p
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     canvas_->begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
     interface_->draw(engine, *canvas_, pointer);
+    for (const OverlayBox& box : overlay) {
+        canvas_->rect(box.min, box.max, box.fill);
+        if (box.text.empty() || box.textPixels <= 0) continue;
+        float width = box.max.x - box.min.x;
+        TextLayout text = TextLayout::make(*bold_, box.text, box.textPixels, width);
+        float top = (box.min.y + box.max.y + text.height()) / 2;
+        canvas_->text(text, {box.min.x, top}, width, 0.5f, box.textColor);
+    }
     canvas_->flush();
 }
 

@@ -3,6 +3,7 @@
 #include "render/Canvas.h"
 #include "render/Font.h"
 #include "render/InterfaceRenderer.h"
+#include "render/OverlayBox.h"
 #include "render/SceneRenderer.h"
 
 #include <cstdint>
@@ -28,8 +29,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // One frame into the current framebuffer of `viewport` pixels.
-    void render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer);
+    // One frame into the current framebuffer of `viewport` pixels, with
+    // `overlay` drawn last, in order.
+    void render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
+                const std::vector<OverlayBox>& overlay = {});
     // The drawn frame as RGBA bytes, rows from the top.
     std::vector<uint8_t> readPixels(glm::ivec2 viewport) const;
 

@@ -132,9 +132,13 @@ void Window::processEvents(Engine& engine) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !pointer_.held) {
-                pointer_ = {true, toScreen(e.button.x, e.button.y),
-                            toScreen(e.button.x, e.button.y)};
+            if (e.button.button == SDL_BUTTON_LEFT && !pointer_.held && !claimed_) {
+                glm::vec2 at = toScreen(e.button.x, e.button.y);
+                if (claim_ && claim_(at)) {
+                    claimed_ = true;
+                    break;
+                }
+                pointer_ = {true, at, at};
                 touch.pointerDown(pointer_.position);
             }
             break;
@@ -143,6 +147,7 @@ void Window::processEvents(Engine& engine) {
             if (pointer_.held) touch.pointerMove(pointer_.position);
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) claimed_ = false;
             if (e.button.button == SDL_BUTTON_LEFT && pointer_.held) {
                 pointer_.held = false;
                 pointer_.position = toScreen(e.button.x, e.button.y);

@@ -2,6 +2,7 @@
 
 #include "render/PointerState.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     void processEvents(Engine& engine);
+    // Presses `claim` answers true for (screen pixels) are taken from the game:
+    // neither the press nor its release reaches the engine's touch pointer.
+    void setPressClaim(std::function<bool(glm::vec2)> claim) { claim_ = std::move(claim); }
     bool closeRequested() const { return closeRequested_; }
     void present(); // the first one also shows the window
     // Whether present() waits for the display's refresh.
@@ -59,6 +63,8 @@ private:
     bool shown_ = false;
     int samples_ = 0; // per pixel, of the window as made
     PointerState pointer_;
+    std::function<bool(glm::vec2)> claim_;
+    bool claimed_ = false; // the press being held was claimed
 };
 
 } // namespace gyrix

@@ -1,0 +1,149 @@
+#include "app/AdOverlay.h"
+
+#include "engine/core/Engine.h"
+#include "hub/Quorvex.h"
+#include "sdk/AdScreen.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace gyrix {
+
+namespace {
+
+struct Rect {
+    glm::vec2 min{0.0f}, max{0.0f};
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+struct BannerPlace {
+    Rect rect;
+    ScreenBanner banner;
+};
+
+// Where everything goes on a screen of `viewport` pixels.
+struct Layout {
+    std::optional<ScreenAd> ad;
+    Rect screen, card, close;
+    bool closeShown = false;
+    double elapsed = 0;
+    std::vector<BannerPlace> banners;
+};
+
+Rect anchored(const std::string& anchor, glm::vec2 size, glm::vec2 screen) {
+    float x = (screen.x - size.x) / 2, y = (screen.y - size.y) / 2;
+    if (anchor.find("Left") != std::string::npos) x = 0;
+    if (anchor.find("Right") != std::string::npos) x = screen.x - size.x;
+    if (anchor.starts_with("top")) y = screen.y - size.y;
+    if (anchor.starts_with("bottom")) y = 0;
+    return {{x, y}, {x + size.x, y + size.y}};
+}
+
+Layout layOut(Engine& engine, glm::ivec2 viewport) {
+    AdScreen& screen = engine.service<AdScreen>();
+    glm::vec2 size(viewport);
+    Layout out;
+    out.screen = {{0, 0}, size};
+    float pixelsPerDp = 1.0f / screen.dpPerPixel();
+    for (const ScreenBanner& b : screen.banners())
+        out.banners.push_back(
+            {anchored(b.anchor, glm::vec2(b.width, b.height) * pixelsPerDp, size), b});
+    if (const ScreenAd* ad = screen.fullScreen()) {
+        out.ad = *ad;
+        out.elapsed = engine.time().realtimeSinceStartup() - ad->shownAt;
+        float margin = std::min(size.x, size.y) * 0.08f;
+        out.card = {{margin, size.y * 0.25f}, {size.x - margin, size.y * 0.75f}};
+        float side = std::min(size.x, size.y) * 0.1f;
+        out.close = {{size.x - side * 1.3f, size.y - side * 1.3f},
+                     {size.x - side * 0.3f, size.y - side * 0.3f}};
+        out.closeShown = out.elapsed >= AdOverlay::closeControlSeconds;
+    }
+    return out;
+}
+
+std::string placeholderOf(const std::string& format) {
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) return "default";
+    if (format == "interstitial") return hub->Placeholder_Inter;
+    if (format == "rewarded") return hub->Placeholder_RV;
+    if (format == "rewardedInterstitial") return hub->Placeholder_RVInter;
+    if (format == "appOpen") return hub->Placeholder_OpenAd;
+    if (format == "mrec") return hub->Placeholder_BigBanner;
+    return hub->Placeholder_Banner;
+}
+
+int seconds(double s) {
+    return std::max(0, int(std::ceil(s)));
+}
+
+} // namespace
+
+std::vector<OverlayBox> AdOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
+    Layout layout = layOut(engine, viewport);
+    std::vector<OverlayBox> out;
+    int text = std::max(12, int(std::min(viewport.x, viewport.y) * 0.04f));
+    for (const BannerPlace& place : layout.banners) {
+        const ScreenBanner& b = place.banner;
+        glm::vec4 fill = b.background[3] > 0
+                             ? glm::vec4(b.background[0], b.background[1], b.background[2], 1)
+                             : glm::vec4(0.92f, 0.92f, 0.95f, 1);
+        glm::vec4 ink =
+            fill.r + fill.g + fill.b > 1.5f ? glm::vec4(0.1f, 0.1f, 0.2f, 1) : glm::vec4(1);
+        float height = place.rect.max.y - place.rect.min.y;
+        out.push_back({place.rect.min, place.rect.max, fill,
+                       "Test Ad  " + b.network + " " + b.format + "  " + placeholderOf(b.format),
+                       std::max(10, std::min(text, int(height * 0.35f))), ink});
+    }
+    if (!layout.ad) return out;
+    const ScreenAd& ad = *layout.ad;
+    out.push_back({layout.screen.min, layout.screen.max, {0.06f, 0.07f, 0.12f, 0.97f}, "", 0, {}});
+    std::string lines =
+        "Test Ad\n" + ad.network + " " + ad.format + "\n" + placeholderOf(ad.format) + "\n";
+    double left = ad.length - layout.elapsed;
+    if (ad.rewarded)
+        lines += ad.ended ? "Reward earned" : "reward in " + std::to_string(seconds(left)) + " s";
+    else
+        lines += ad.ended ? "Ad ended" : "ends in " + std::to_string(seconds(left)) + " s";
+    out.push_back(
+        {layout.card.min, layout.card.max, {0.2f, 0.45f, 0.85f, 1}, lines, text, {1, 1, 1, 1}});
+    if (layout.closeShown)
+        out.push_back({layout.close.min,
+                       layout.close.max,
+                       {0.9f, 0.9f, 0.9f, 1},
+                       "X",
+                       text,
+                       {0.1f, 0.1f, 0.1f, 1}});
+    else
+        out.push_back({layout.close.min,
+                       layout.close.max,
+                       {0.3f, 0.3f, 0.35f, 1},
+                       std::to_string(seconds(closeControlSeconds - layout.elapsed)),
+                       text,
+                       {1, 1, 1, 1}});
+    return out;
+}
+
+bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
+    Layout layout = layOut(engine, viewport);
+    AdScreen& screen = engine.service<AdScreen>();
+    if (layout.ad) {
+        // Before the control shows, a press there does nothing.
+        if (layout.close.contains(at)) {
+            if (layout.closeShown) screen.close();
+        } else {
+            screen.click();
+        }
+        return true; // the ad covers the whole game
+    }
+    for (const BannerPlace& place : layout.banners)
+        if (place.rect.contains(at)) {
+            screen.click(place.banner.format);
+            return true;
+        }
+    return false;
+}
+
+} // namespace gyrix
