@@ -20,9 +20,12 @@ glm::vec2 halfExtentAtUnitDepth(const Camera& camera) {
 } // namespace
 
 Camera* Camera::main(Engine& engine) {
+    Camera* best = nullptr;
     for (Camera* c : engine.findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) return c;
-    return nullptr;
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera") &&
+            (!best || c->depth > best->depth))
+            best = c;
+    return best;
 }
 
 float Camera::aspect() const {
@@ -72,6 +75,9 @@ const FieldTableBase& Camera::fields() {
             .above(0)
             .field("farClipPlane", &Camera::farClipPlane, "farthest distance drawn")
             .unit("m")
+            .field("depth", &Camera::depth,
+                   "of the active main cameras the deepest is the view (a camera switched on "
+                   "for a moment takes it over)")
             .check(
                 [](const Camera& c, FieldReader& f) {
                     if (!(c.farClipPlane > c.nearClipPlane))

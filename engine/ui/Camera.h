@@ -18,9 +18,11 @@ public:
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    float depth = 0.0f;
     static const FieldTableBase& fields();
 
-    // The first active camera tagged "MainCamera", in creation order; null if none.
+    // Of the active cameras tagged "MainCamera" the one of the highest depth,
+    // the first in creation order among equals; null if none.
     static Camera* main(Engine& engine);
 
     // x, y in pixels and z the depth along forward. A point with z <= 0 is

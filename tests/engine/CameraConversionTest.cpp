@@ -132,4 +132,10 @@ TEST_F(CameraFixture, MainIsTheFirstActiveCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(engine), &second);
     second.setEnabled(false);
     EXPECT_EQ(Camera::main(engine), &third);
+    // A deeper camera takes the view while it is on, and gives it back.
+    second.setEnabled(true);
+    third.depth = 1;
+    EXPECT_EQ(Camera::main(engine), &third);
+    third.gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(engine), &second);
 }

@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Camera.h"
 
 #include <cmath>
 
@@ -46,6 +47,8 @@ TEST_F(PowerUp, FirstGrantOnANewDeviceLandsOnTileZeroAndShowsItsCameraForThreeSe
     EXPECT_EQ(gm().PowerCam, data.powerCam);
     EXPECT_TRUE(gm().PowerCam->transform().parent() == &unit.transform());
     EXPECT_TRUE(gm().PowerCam->activeInHierarchy());
+    Camera* view = Camera::main(game.engine);
+    EXPECT_TRUE(view && &view->gameObject() == gm().PowerCam.get()); // the window shows the unit
     EXPECT_EQ(game.store("SpecialData0"), data.m_id);
     EXPECT_GE(data.m_id, 1);
     EXPECT_EQ(game.store("specialFloor"), 1);
@@ -60,6 +63,8 @@ TEST_F(PowerUp, FirstGrantOnANewDeviceLandsOnTileZeroAndShowsItsCameraForThreeSe
     EXPECT_TRUE(unit.getComponent<Rigidbody>()->isKinematic() == false);
     game.advance(0.2);
     EXPECT_FALSE(gm().PowerCam->activeInHierarchy());
+    ASSERT_TRUE(Camera::main(game.engine));
+    EXPECT_EQ(Camera::main(game.engine)->gameObject().name, "MainCamera"); // the board again
     EXPECT_TRUE(BoardGame::shown(gm().completeUi));
     EXPECT_TRUE(unit.getComponent<Rigidbody>()->isKinematic());
     EXPECT_TRUE(BoardGame::shown(gm().rareSpinBtn)); // more grants remain
