@@ -100,6 +100,7 @@ template <class Level, class Simulate>
 std::vector<LabelledRun<Level>> SimCommand::simulateRuns(Simulate simulate) const {
     if (compare_ && sceneDir_.empty())
         throw std::invalid_argument("--compare needs --scene-dir, the changed scene data");
+    if (!plot_.empty()) checkPlotFile(plot_);
     std::vector<LabelledRun<Level>> runs;
     for (const std::string& dir :
          compare_ ? std::vector<std::string>{"", sceneDir_} : std::vector{sceneDir_})

@@ -1,6 +1,7 @@
 #include "sim/SimPlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <plplot.h>
@@ -33,10 +34,11 @@ void drawPanel(const PlotPanel& panel) {
     if (xMin > xMax) xMin = 0, xMax = 1;
     if (yMax <= 0) yMax = 1;
     pladv(0);
-    plvsta();
+    plvpor(0.1, 0.95, 0.27, 0.88); // room under the axis for the key
     plwind(xMin - 0.5, xMax + 0.5, 0, yMax * 1.08);
     plcol0(15); // black
-    plbox("bcnst", 0, 0, "bcnstv", 0, 0);
+    // Whole levels on the axis, at most about ten ticks.
+    plbox("bcnst", std::max(1.0, std::ceil((xMax - xMin) / 10)), 0, "bcnstv", 0, 0);
     pllab("level", panel.yLabel.c_str(), panel.title.c_str());
     for (size_t k = 0; k < panel.series.size(); ++k) {
         const PlotSeries& s = panel.series[k];
@@ -45,13 +47,18 @@ void drawPanel(const PlotPanel& panel) {
         if (!s.low.empty()) plerry(n, s.x.data(), s.low.data(), s.high.data());
         plline(n, s.x.data(), s.y.data());
         plpoin(n, s.x.data(), s.y.data(), 17);
-        if (panel.series.size() > 1)
-            plmtex("t", 1.0 + 1.2 * double(panel.series.size() - 1 - k), 0.98, 1.0,
-                   s.label.c_str());
+        // The key, under the axis label: one line per run, in its colour.
+        if (panel.series.size() > 1) plmtex("b", 3.8 + 1.4 * double(k), 0.0, 0.0, s.label.c_str());
     }
 }
 
 } // namespace
+
+void checkPlotFile(const std::string& file) {
+    deviceFor(file);
+    if (!std::filesystem::is_directory(std::filesystem::absolute(file).parent_path()))
+        throw std::runtime_error("cannot write " + file + ": no such folder");
+}
 
 void writePlot(const std::string& file, const std::vector<PlotPanel>& panels) {
     const char* device = deviceFor(file);

@@ -20,6 +20,10 @@ struct PlotPanel {
 // PNG or SVG by its extension; replaces the file only once it is drawn.
 // Throws with the reason when the file cannot be written or has another
 // extension.
+// Throws as writePlot would for a file it cannot draw into, before the
+// figures are made: a long run is not lost to a mistyped name.
+void checkPlotFile(const std::string& file);
+
 void writePlot(const std::string& file, const std::vector<PlotPanel>& panels);
 
 } // namespace gyrix
