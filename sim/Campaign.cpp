@@ -52,6 +52,17 @@ void buyWithVideos(SimGame& game) {
     game.frames(kArrivalFrames);
 }
 
+// The power-up offer a loss streak opens covers the board: the coins policy
+// closes it, the videos policy takes its unit and waits out the unit's show.
+void answerOffer(SimGame& game, Policy policy) {
+    if (policy == Policy::Coins) {
+        game.run("call GameManager.closePowerPanel");
+        return;
+    }
+    game.run("call GameManager.PowerFullGyrix"); // a watched video's reward
+    game.frames(long(GameManager::powerShowSeconds * 60) + kArrivalFrames);
+}
+
 // A merge that unlocks a unit level announces it on a panel over the board;
 // the player closes it to go on.
 void closeUnlockPanel(SimGame& game) {
@@ -59,15 +70,16 @@ void closeUnlockPanel(SimGame& game) {
 }
 
 // Drags one unit of each equal pair onto the other, lowest levels first,
-// until no two units are equal. False when nothing merged.
+// until no two units below the top level are equal. False when nothing merged.
 bool mergeAll(SimGame& game) {
     bool merged = false;
     for (;;) {
         std::vector<int> slots = board(game.manager());
-        std::map<int, int> firstTileOf; // level id -> tile
+        int top = int(game.manager().gyrixs.size()); // merges no further
+        std::map<int, int> firstTileOf;              // level id -> tile
         int from = -1, to = -1, best = 0;
         for (int i = 0; i < int(slots.size()); ++i) {
-            if (slots[size_t(i)] == 0) continue;
+            if (slots[size_t(i)] == 0 || slots[size_t(i)] >= top) continue;
             auto [at, fresh] = firstTileOf.emplace(slots[size_t(i)], i);
             if (!fresh && (from < 0 || slots[size_t(i)] < best))
                 from = i, to = at->second, best = slots[size_t(i)];
@@ -135,6 +147,7 @@ std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
         a.level = store.getInt("LevelNumber", 1);
         a.coins = store.getInt("Coins", 0);
         a.offerOpen = active(gm.powerFullSpinnerPanel);
+        if (a.offerOpen) answerOffer(game, o.policy);
         if (o.policy == Policy::Videos && active(gm.upgradeBtn))
             game.run("call GameManager.IncreseId"); // a watched video's reward
         do

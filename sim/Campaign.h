@@ -12,13 +12,17 @@ namespace gyrix {
 
 // How a simulated player plays a level before the fight.
 //   "coins":  buy units while the coins allow, merge every pair of equal
-//             units (lowest levels first), buy again with the tiles merging
-//             freed, then fight.
-//   "videos": the same, and it takes every video reward on offer: units
-//             for a video once the coins run short (until the board is
-//             full), the unit-level upgrade whenever it is offered, and the
-//             multiplier on every outcome panel. Every video is watched to
-//             the end.
+//             units (lowest levels first; the top level merges no further),
+//             buy again on the tiles merging freed, then fight. It closes
+//             the power-up offer and leaves the outcome panel without the
+//             multiplier.
+//   "videos": the same, and it takes the video rewards on offer, each
+//             watched to the end: the power-up unit and the unit-level
+//             upgrade whenever offered; once the coins are spent, a unit for
+//             a video on every free tile (then it merges once more and buys
+//             with coins on the freed tiles); and the multiplier on every
+//             outcome panel. One round of video units per level: the game
+//             would give one for every press, without end.
 enum class Policy { Coins, Videos };
 Policy parsePolicy(const std::string& name); // throws on an unknown name
 const char* policyName(Policy policy);
