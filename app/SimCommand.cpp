@@ -9,12 +9,19 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace gyrix {
 
 namespace {
+
+// `--board campaign:POLICY`: at each level the board a player would have,
+// from a campaign of kBoardPlayers players.
+constexpr std::string_view kPlayersBoard = "campaign:";
+constexpr int kBoardPlayers = 100;
 
 // Errors only (why a scene does not build, say): the info lines of thousands
 // of battles would bury them.
@@ -60,7 +67,9 @@ SimCommand::SimCommand(CLI::App& cli) {
     battles_
         ->add_option("--board", board_,
                      "the player's units: COUNTxLEVEL[,COUNTxLEVEL...], e.g. 15x12 for fifteen "
-                     "level-12 units")
+                     "level-12 units; or campaign:coins / campaign:videos, at each level the "
+                     "board of median strength that 100 simulated players of that policy bring "
+                     "to it")
         ->required();
     battles_->add_option("--limit", limit_, "game seconds after which a battle is cut off")
         ->check(CLI::PositiveNumber)
@@ -130,11 +139,25 @@ int SimCommand::runBattles() {
     BattlesOptions options;
     std::tie(options.firstLevel, options.lastLevel) = parseLevelRange(levels_);
     options.runs = runs_;
-    options.board = parseBoard(board_);
+    std::optional<Policy> playersPolicy;
+    if (board_.starts_with(kPlayersBoard))
+        playersPolicy = parsePolicy(board_.substr(kPlayersBoard.size()));
+    else
+        options.board = parseBoard(board_);
     options.threads = threads_;
     options.limitSeconds = limit_;
     auto runs = simulateRuns<LevelSummary>([&](const std::string& dir) {
         options.sceneDir = dir;
+        if (playersPolicy) {
+            CampaignOptions players;
+            players.players = kBoardPlayers;
+            players.levels = options.lastLevel;
+            players.policy = *playersPolicy;
+            players.threads = threads_;
+            players.limitSeconds = limit_;
+            players.sceneDir = dir;
+            options.boardOfLevel = playerBoards(players, progressStream());
+        }
         return gyrix::runBattles(options, progressStream());
     });
     report(runs, Reports<LevelSummary>{printBattlesTable, printBattlesComparison, battlesJson,

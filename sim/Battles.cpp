@@ -128,13 +128,20 @@ std::vector<LevelSummary> runBattles(const BattlesOptions& o, std::ostream* prog
     if (levels < 1 || o.firstLevel < 1)
         throw std::invalid_argument("the level range is empty or starts below 1");
     if (o.runs < 1) throw std::invalid_argument("--runs must be at least 1");
+    std::vector<Board> boards;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+        auto found = o.boardOfLevel.find(level);
+        if (o.board.empty() && found == o.boardOfLevel.end())
+            throw std::invalid_argument("no board for level " + std::to_string(level));
+        boards.push_back(o.board.empty() ? found->second : o.board);
+    }
     SimGame::checkScene(o.sceneDir);
     std::vector<BattleResult> results(size_t(levels) * size_t(o.runs));
     runParallel(
         int(results.size()), o.threads,
         [&](int i) {
-            BattleSetup setup{o.firstLevel + i / o.runs, o.board, uint64_t(i % o.runs + 1),
-                              o.limitSeconds, o.sceneDir};
+            BattleSetup setup{o.firstLevel + i / o.runs, boards[size_t(i / o.runs)],
+                              uint64_t(i % o.runs + 1), o.limitSeconds, o.sceneDir};
             results[size_t(i)] = playBattle(setup);
         },
         progress);

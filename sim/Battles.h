@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,9 +56,10 @@ LevelSummary summarize(int level, const std::vector<BattleResult>& results);
 
 struct BattlesOptions {
     int firstLevel = 1, lastLevel = 1;
-    int runs = 100; // per level, seeds 1..runs
-    Board board;
-    int threads = 0; // 0: every core
+    int runs = 100;                    // per level, seeds 1..runs
+    Board board;                       // the same at every level, or:
+    std::map<int, Board> boardOfLevel; // a board per level (when `board` is empty)
+    int threads = 0;                   // 0: every core
     double limitSeconds = 120;
     std::filesystem::path sceneDir;
 };

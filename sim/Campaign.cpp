@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace gyrix {
 
@@ -161,6 +162,7 @@ std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
         std::vector<int> units = board(gm);
         a.strength = boardStrength(units);
         a.topUnit = *std::max_element(units.begin(), units.end());
+        a.board = units;
         game.fight(o.limitSeconds);
         a.timedOut = !game.decided();
         a.won = store.getInt("LevelNumber", 1) > a.level;
@@ -174,7 +176,10 @@ std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
     return out;
 }
 
-std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* progress) {
+namespace {
+
+// Every player's battles, players spread over the threads.
+std::vector<std::vector<Attempt>> playAll(const CampaignOptions& o, std::ostream* progress) {
     if (o.players < 1 || o.levels < 1)
         throw std::invalid_argument("a campaign needs at least one player and one level");
     SimGame::checkScene(o.sceneDir);
@@ -182,6 +187,31 @@ std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* p
     runParallel(
         o.players, o.threads, [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1)); },
         progress);
+    return players;
+}
+
+} // namespace
+
+std::map<int, std::vector<int>> playerBoards(const CampaignOptions& o, std::ostream* progress) {
+    std::map<int, std::vector<const Attempt*>> arrivals;
+    std::vector<std::vector<Attempt>> players = playAll(o, progress);
+    for (const std::vector<Attempt>& attempts : players) {
+        std::set<int> reached;
+        for (const Attempt& a : attempts)
+            if (reached.insert(a.level).second) arrivals[a.level].push_back(&a);
+    }
+    std::map<int, std::vector<int>> boards;
+    for (auto& [level, list] : arrivals) {
+        std::sort(list.begin(), list.end(), [](const Attempt* x, const Attempt* y) {
+            return std::tie(x->strength, x->board) < std::tie(y->strength, y->board);
+        });
+        boards[level] = list[list.size() / 2]->board;
+    }
+    return boards;
+}
+
+std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* progress) {
+    std::vector<std::vector<Attempt>> players = playAll(o, progress);
     std::map<int, CampaignLevel> levels;
     std::map<int, std::vector<double>> strength, top, arrivalCoins;
     for (const std::vector<Attempt>& attempts : players) {

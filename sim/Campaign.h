@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct Attempt {
     int coins = 0;          // before the level's shopping
     int strength = 0;       // board strength as the fight starts, see boardStrength
     int topUnit = 0;        // highest unit level on the board
+    std::vector<int> board; // level id per board tile as the fight starts
 };
 
 // Board strength in level-1 units: a level-k unit counts 2^(k-1), the units
@@ -70,6 +72,12 @@ struct CampaignLevel {
     int stuck = 0;  // players whose attempts ran out at this level
     double rate() const { return attempts ? double(wins) / attempts : 0; }
 };
+
+// The board a player would have at each level the players reached: of the
+// boards they brought to their first battle there, the one of median
+// strength (ties by the board itself, so the choice is reproducible).
+std::map<int, std::vector<int>> playerBoards(const CampaignOptions& options,
+                                             std::ostream* progress);
 
 // Players spread over the threads; the same numbers whatever the thread count.
 std::vector<CampaignLevel> runCampaign(const CampaignOptions& options, std::ostream* progress);

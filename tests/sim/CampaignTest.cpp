@@ -1,7 +1,9 @@
 #include "sim/Campaign.h"
 
+#include "sim/Battles.h"
 #include "sim/SimReport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -73,6 +75,43 @@ TEST(RunCampaign, CountsPlayersStuckWhereTheirAttemptsRanOut) {
         stuck += l.stuck, attempts += l.attempts;
     EXPECT_EQ(stuck, 2);
     EXPECT_EQ(attempts, 4);
+}
+
+} // namespace
+} // namespace gyrix
+
+namespace gyrix {
+namespace {
+
+// The board of a level is the median-strength one of those the players
+// brought to their first battle there.
+TEST(PlayerBoards, PicksTheMedianArrivalBoardOfEachLevel) {
+    CampaignOptions o = options(Policy::Coins, 3);
+    o.players = 3;
+    std::map<int, std::vector<int>> boards = playerBoards(o, nullptr);
+    ASSERT_TRUE(boards.count(3));
+    for (int level : {1, 2, 3}) {
+        std::vector<int> strengths;
+        for (uint64_t seed : {1, 2, 3})
+            for (const Attempt& a : playCampaign(o, seed))
+                if (a.level == level) {
+                    strengths.push_back(a.strength);
+                    break;
+                }
+        std::sort(strengths.begin(), strengths.end());
+        EXPECT_EQ(boardStrength(boards[level]), strengths[1]) << "level " << level;
+    }
+}
+
+TEST(RunBattles, RefusesALevelWithoutABoard) {
+    BattlesOptions o;
+    o.firstLevel = 1;
+    o.lastLevel = 2;
+    o.runs = 1;
+    o.boardOfLevel = {{1, {3, 3}}};
+    EXPECT_THROW(runBattles(o, nullptr), std::invalid_argument);
+    o.boardOfLevel[2] = {3, 3};
+    EXPECT_EQ(runBattles(o, nullptr).size(), 2u);
 }
 
 } // namespace
