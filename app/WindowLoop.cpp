@@ -1,6 +1,7 @@
 #include "app/WindowLoop.h"
 
 #include "app/AdOverlay.h"
+#include "app/ConsentOverlay.h"
 #include "render/Screenshot.h"
 
 #include <algorithm>
@@ -20,14 +21,20 @@ constexpr std::chrono::duration<double> unsyncedFrame(1.0 / 60.0);
 
 WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
     : app_(app), window_(window), renderer_(renderer) {
+    // The consent form, when it is up, is over everything, the ads included.
     window_.setPressClaim([this](glm::vec2 at) {
-        return AdOverlay::press(app_.engine(), window_.drawableSize(), at);
+        glm::ivec2 size = window_.drawableSize();
+        return ConsentOverlay::press(app_.engine(), size, at) ||
+               AdOverlay::press(app_.engine(), size, at);
     });
 }
 
 void WindowLoop::draw() {
     glm::ivec2 size = window_.drawableSize();
-    renderer_.render(app_.engine(), size, window_.pointer(), AdOverlay::boxes(app_.engine(), size));
+    std::vector<OverlayBox> boxes = AdOverlay::boxes(app_.engine(), size);
+    for (OverlayBox& box : ConsentOverlay::boxes(app_.engine(), size))
+        boxes.push_back(std::move(box));
+    renderer_.render(app_.engine(), size, window_.pointer(), boxes);
 }
 
 int WindowLoop::runScript(std::istream& in, std::ostream& err) {

@@ -1,6 +1,8 @@
 #include "sdk/ConsentStandIn.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "sdk/ConsentForm.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ServiceQueue.h"
 
@@ -33,11 +35,19 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
     std::optional<ConsentFormError> error = stepError("formError");
     bool required = DeviceProfile::get().at("consent.required").get<bool>();
     if (required && !error) Log::get().info("Consent form shown (stand-in)");
+    // In the window a person is there to answer the form; headless, the
+    // profile answers for them.
+    Engine& engine = Engine::running();
+    if (required && !error && !engine.headless()) {
+        engine.service<ConsentForm>().show(std::move(onDismissed));
+        return;
+    }
     ServiceQueue::get().post(required ? stepSeconds() : 0.0f,
                              [onDismissed = std::move(onDismissed), error] { onDismissed(error); });
 }
 
 bool ConsentStandIn::canRequestAds() const {
+    if (auto choice = Engine::running().service<ConsentForm>().choice()) return *choice;
     return DeviceProfile::get().at("consent.canRequestAds").get<bool>();
 }
 
