@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/GameManager.h"
+#include "game/SliderRewardedVideo.h"
 #include "sim/Parallel.h"
 #include "sim/SimGame.h"
 
@@ -99,8 +100,9 @@ bool mergeAll(SimGame& game) {
 
 // Leaves the outcome panel the policy's way and waits for the next level's scene.
 void leave(SimGame& game, Policy policy) {
-    if (policy == Policy::Videos) {
-        game.frames(60); // the pointer swings for a second before the claim
+    if (policy == Policy::Videos) game.frames(60); // the pointer swings a second
+    // Not every outcome panel offers the multiplier.
+    if (policy == Policy::Videos && !game.engine.findObjectsOfType<SliderRewardedVideo>().empty()) {
         game.run("call SliderRewardedVideo.ShowRewardedVideo");
         game.run("call SliderRewardedVideo.RewardUser"); // the watched video's reward
     } else {
