@@ -4,6 +4,7 @@
 #include "hub/Quorvex.h"
 #include "sdk/AdScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -124,6 +125,13 @@ std::vector<OverlayBox> AdOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
                        text,
                        {1, 1, 1, 1}});
     return out;
+}
+
+int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
+    float height = 0;
+    for (const BannerPlace& place : layOut(engine, viewport).banners)
+        if (place.rect.min.y <= 0.5f) height = std::max(height, place.rect.max.y);
+    return int(std::ceil(height));
 }
 
 bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {

@@ -22,6 +22,9 @@ public:
     // ad, anywhere else on it is a click. True when the press was on an ad,
     // so the game does not get it.
     static bool press(Engine& engine, glm::ivec2 viewport, glm::vec2 at);
+    // The height in pixels of the banners along the bottom edge (0: none),
+    // which the game's interface leaves free.
+    static int bottomBannerHeight(Engine& engine, glm::ivec2 viewport);
 };
 
 } // namespace gyrix

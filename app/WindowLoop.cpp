@@ -2,6 +2,7 @@
 
 #include "app/AdOverlay.h"
 #include "app/ConsentOverlay.h"
+#include "engine/core/Screen.h"
 #include "render/Screenshot.h"
 
 #include <algorithm>
@@ -29,6 +30,12 @@ WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
     });
 }
 
+void WindowLoop::leaveRoomForBanners() {
+    Engine& engine = app_.engine();
+    Screen::of(engine).setBottomInset(
+        AdOverlay::bottomBannerHeight(engine, window_.drawableSize()));
+}
+
 void WindowLoop::draw() {
     glm::ivec2 size = window_.drawableSize();
     std::vector<OverlayBox> boxes = AdOverlay::boxes(app_.engine(), size);
@@ -44,6 +51,7 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     // but the delivery of input.
     int hook = engine.addStageHook(FrameStage::Input, [&] {
         window_.processEvents(engine);
+        leaveRoomForBanners();
         if (window_.closeRequested()) engine.app().quit();
         draw();
         window_.present();
@@ -58,6 +66,7 @@ void WindowLoop::play() {
     auto last = SteadyClock::now();
     while (!window_.closeRequested() && !engine.app().quitRequested()) {
         window_.processEvents(engine);
+        leaveRoomForBanners();
         auto start = SteadyClock::now();
         float seconds = std::chrono::duration<float>(start - last).count();
         last = start;

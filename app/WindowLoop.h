@@ -31,6 +31,8 @@ public:
 
 private:
     void draw();
+    // The game's interface is laid out above the bottom banners on screen.
+    void leaveRoomForBanners();
 
     App& app_;
     Window& window_;

@@ -18,7 +18,12 @@ bool Screen::setSize(int width, int height) {
 }
 
 float Screen::uiScale() const {
-    return std::min(float(width_) / headlessWidth, float(height_) / headlessHeight);
+    return std::min(float(width_) / headlessWidth, float(height_ - bottomInset_) / headlessHeight);
+}
+
+void Screen::setBottomInset(int pixels) {
+    // Half the screen at most, so the interface always keeps room.
+    bottomInset_ = std::clamp(pixels, 0, height_ / 2);
 }
 
 } // namespace gyrix

@@ -26,11 +26,18 @@ public:
     // Interface sizes and offsets are given for the portrait phone screen
     // (headlessWidth x headlessHeight); this scales them so the whole layout
     // fits any other screen, portrait or landscape. 1 on the phone size.
+    // It scales by the room above the bottom inset.
     float uiScale() const;
+
+    // Pixels along the bottom edge that the platform keeps for itself (a
+    // bottom banner): the interface is laid out above them. 0..height.
+    int bottomInset() const { return bottomInset_; }
+    void setBottomInset(int pixels);
 
 private:
     int width_ = headlessWidth;
     int height_ = headlessHeight;
+    int bottomInset_ = 0;
 };
 
 } // namespace gyrix

@@ -35,7 +35,8 @@ void RectTransform::setAnchoredPosition(const glm::vec2& pixels) {
 ScreenRect RectTransform::parentRect() const {
     for (Transform* at = transform().parent(); at; at = at->parent())
         if (auto* rect = at->gameObject().getComponent<RectTransform>()) return rect->screenRect();
-    return {glm::vec2(0.0f), Screen::of(engine()).size()};
+    const Screen& screen = Screen::of(engine());
+    return {glm::vec2(0.0f, float(screen.bottomInset())), screen.size()};
 }
 
 ScreenRect RectTransform::screenRect() const {
