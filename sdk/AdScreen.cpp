@@ -146,7 +146,7 @@ void AdScreen::removeBanner(const void* owner) {
 }
 
 float AdScreen::dpPerPixel() const {
-    return 360.0f / (float(Screen::headlessWidth) * Screen::of(engine_).uiScale());
+    return 360.0f / (float(Screen::headlessWidth) * Screen::of(engine_).pixelScale());
 }
 
 std::vector<ScreenBanner> AdScreen::banners() const {

@@ -21,6 +21,10 @@ float Screen::uiScale() const {
     return std::min(float(width_) / headlessWidth, float(height_ - bottomInset_) / headlessHeight);
 }
 
+float Screen::pixelScale() const {
+    return std::min(float(width_) / headlessWidth, float(height_) / headlessHeight);
+}
+
 void Screen::setBottomInset(int pixels) {
     // Half the screen at most, so the interface always keeps room.
     bottomInset_ = std::clamp(pixels, 0, height_ / 2);

@@ -28,6 +28,8 @@ public:
     // fits any other screen, portrait or landscape. 1 on the phone size.
     // It scales by the room above the bottom inset.
     float uiScale() const;
+    // The same for the whole screen, inset or not: how large a phone pixel is here.
+    float pixelScale() const;
 
     // Pixels along the bottom edge that the platform keeps for itself (a
     // bottom banner): the interface is laid out above them. 0..height.
