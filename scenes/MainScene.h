@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 namespace gyrix {
 
@@ -13,5 +15,18 @@ class Engine;
 // The files come from `dir`, or from sceneDirectory() at each load when it
 // is empty.
 void registerMainScene(Engine& engine, const std::filesystem::path& dir = {});
+
+// The two files of the game scene, read once: engines that build the scene
+// again and again (the simulator's) share one copy and only read it.
+struct MainSceneFiles {
+    std::filesystem::path dir;
+    nlohmann::json board, battle;
+    // Reads both files from `dir` (empty: sceneDirectory()); throws naming
+    // the file and what is wrong with it.
+    static std::shared_ptr<const MainSceneFiles> read(const std::filesystem::path& dir);
+};
+
+// The game scene built from files read before.
+void registerMainScene(Engine& engine, std::shared_ptr<const MainSceneFiles> files);
 
 } // namespace gyrix

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
+#include "scenes/MainScene.h"
 #include "sim/Parallel.h"
 #include "sim/SimGame.h"
 
@@ -74,7 +75,7 @@ std::pair<int, int> parseLevelRange(const std::string& text) {
 }
 
 BattleResult playBattle(const BattleSetup& setup) {
-    SimGame game(setup.seed, setup.sceneDir);
+    SimGame game(setup.seed, setup.scene ? setup.scene : MainSceneFiles::read({}));
     SettingsStore& store = game.engine.store();
     store.setInt("FirstLevel", 1); // the board is restored, not the starting units placed
     store.setInt("LevelNumber", setup.level);
@@ -135,13 +136,13 @@ std::vector<LevelSummary> runBattles(const BattlesOptions& o, std::ostream* prog
             throw std::invalid_argument("no board for level " + std::to_string(level));
         boards.push_back(o.board.empty() ? found->second : o.board);
     }
-    SimGame::checkScene(o.sceneDir);
+    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
     std::vector<BattleResult> results(size_t(levels) * size_t(o.runs));
     runParallel(
         int(results.size()), o.threads,
         [&](int i) {
             BattleSetup setup{o.firstLevel + i / o.runs, boards[size_t(i / o.runs)],
-                              uint64_t(i % o.runs + 1), o.limitSeconds, o.sceneDir};
+                              uint64_t(i % o.runs + 1), o.limitSeconds, scene};
             results[size_t(i)] = playBattle(setup);
         },
         progress);

@@ -7,11 +7,14 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace gyrix {
+
+struct MainSceneFiles;
 
 // A player board: the level id of the unit on each board tile, from tile 0.
 using Board = std::vector<int>;
@@ -28,7 +31,7 @@ struct BattleSetup {
     Board board;
     uint64_t seed = 1;
     double limitSeconds = 120; // game time; a longer battle is cut off and counted
-    std::filesystem::path sceneDir;
+    std::shared_ptr<const MainSceneFiles> scene; // null: read from sceneDirectory()
 };
 
 struct BattleResult {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/GameManager.h"
 #include "game/SliderRewardedVideo.h"
+#include "scenes/MainScene.h"
 #include "sim/Parallel.h"
 #include "sim/SimGame.h"
 
@@ -138,8 +139,9 @@ int boardStrength(const std::vector<int>& units) {
     return sum;
 }
 
-std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed) {
-    SimGame game(seed, o.sceneDir);
+std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed,
+                                  std::shared_ptr<const MainSceneFiles> scene) {
+    SimGame game(seed, scene ? std::move(scene) : MainSceneFiles::read(o.sceneDir));
     game.loadLevel();
     int attempts = o.attempts > 0 ? o.attempts : 4 * o.levels;
     std::vector<Attempt> out;
@@ -184,11 +186,11 @@ namespace {
 std::vector<std::vector<Attempt>> playAll(const CampaignOptions& o, std::ostream* progress) {
     if (o.players < 1 || o.levels < 1)
         throw std::invalid_argument("a campaign needs at least one player and one level");
-    SimGame::checkScene(o.sceneDir);
+    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
     std::vector<std::vector<Attempt>> players(size_t(o.players));
     runParallel(
-        o.players, o.threads, [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1)); },
-        progress);
+        o.players, o.threads,
+        [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1), scene); }, progress);
     return players;
 }
 

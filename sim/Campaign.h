@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gyrix {
+
+struct MainSceneFiles;
 
 // How a simulated player plays a level before the fight.
 //   "coins":  buy units while the coins allow, merge every pair of equal
@@ -55,8 +58,10 @@ struct Attempt {
 // merged into it.
 int boardStrength(const std::vector<int>& board);
 
-// Every battle of one simulated player (seed `seed`) from a new device.
-std::vector<Attempt> playCampaign(const CampaignOptions& options, uint64_t seed);
+// Every battle of one simulated player (seed `seed`) from a new device, in
+// the scene files given (null: read from options.sceneDir).
+std::vector<Attempt> playCampaign(const CampaignOptions& options, uint64_t seed,
+                                  std::shared_ptr<const MainSceneFiles> scene = nullptr);
 
 struct CampaignLevel {
     int level = 0;

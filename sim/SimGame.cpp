@@ -16,12 +16,12 @@ namespace {
 constexpr long kSettleFrames = 30;
 } // namespace
 
-SimGame::SimGame(uint64_t seed, const std::filesystem::path& sceneDir)
+SimGame::SimGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene)
     : engine(Engine::Options{seed, true}) {
     installEngineSystems(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
-    registerMainScene(engine, sceneDir);
+    registerMainScene(engine, std::move(scene));
 }
 
 void SimGame::run(const std::string& line) {
@@ -38,8 +38,10 @@ void SimGame::loadLevel() {
     manager();
 }
 
-void SimGame::checkScene(const std::filesystem::path& sceneDir) {
-    SimGame(1, sceneDir).loadLevel();
+std::shared_ptr<const MainSceneFiles> SimGame::readScene(const std::filesystem::path& sceneDir) {
+    std::shared_ptr<const MainSceneFiles> scene = MainSceneFiles::read(sceneDir);
+    SimGame(1, scene).loadLevel();
+    return scene;
 }
 
 GameManager& SimGame::manager() {

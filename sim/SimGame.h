@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace gyrix {
 
 class GameManager;
+struct MainSceneFiles;
 
 // The game headless in an engine of its own, as the app wires it but without
 // the services hub: no ads, no consent, no analytics. Video rewards are given
@@ -18,8 +20,7 @@ class GameManager;
 // new device's.
 class SimGame {
 public:
-    // `sceneDir` holds main.json and main_battle.json; empty: sceneDirectory().
-    SimGame(uint64_t seed, const std::filesystem::path& sceneDir);
+    SimGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene);
 
     // Runs a control-script line; throws with the script's error.
     void run(const std::string& line);
@@ -33,9 +34,11 @@ public:
     double fight(double limitSeconds);
     bool decided();
 
-    // Builds the game scene of `sceneDir` once, so that a scene that cannot be
-    // played stops a run with one message before any work is spread out.
-    static void checkScene(const std::filesystem::path& sceneDir);
+    // Reads the scene files of `sceneDir` (empty: sceneDirectory()) for
+    // every engine of a run to build from, and builds them once, so that a
+    // scene that cannot be played stops the run with one message before any
+    // work is spread out. Throws with the reason.
+    static std::shared_ptr<const MainSceneFiles> readScene(const std::filesystem::path& sceneDir);
 
     Engine engine;
     std::ostringstream out;

@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "engine/scene_format/SceneDescription.h"
+#include "scenes/MainScene.h"
 #include "sim/Battles.h"
 #include "sim/SimGame.h"
 
@@ -45,9 +46,9 @@ TEST(BattlesComparison, ShowsBothRunsAndTheChangeLevelByLevel) {
 TEST(SceneDir, PlaysTheSceneFilesOfTheGivenFolder) {
     test::TempDir dir("sim-scenes");
     std::filesystem::copy_file(sceneDirectory() / "main_battle.json", dir / "main_battle.json");
-    EXPECT_THROW(SimGame::checkScene(dir.path()), std::runtime_error); // no main.json
+    EXPECT_THROW(SimGame::readScene(dir.path()), std::runtime_error); // no main.json
     std::filesystem::copy_file(sceneDirectory() / "main.json", dir / "main.json");
-    EXPECT_NO_THROW(SimGame::checkScene(dir.path()));
+    EXPECT_EQ(SimGame::readScene(dir.path())->dir, dir.path());
 }
 
 TEST(WriteFile, LeavesNoFileBehindWhenTheFolderIsMissing) {
