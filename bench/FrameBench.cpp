@@ -79,6 +79,9 @@ void BattleFrame(benchmark::State& state) {
     if (!game.engine.scenes().loadScene("main")) throw std::runtime_error("no game scene");
     window->processEvents(game.engine);
     game.script.runFrames(30);
+    // The new device's daily reward is claimed first, so its dialog is gone.
+    if (!game.run("tap DailyClaim").empty()) throw std::runtime_error("no daily dialog");
+    game.script.runFrames(120);
     if (!game.run("call AttackManager.Aakramand").empty()) throw std::runtime_error("no fight");
     std::vector<double> frameMs;
     for (auto _ : state) {
