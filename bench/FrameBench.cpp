@@ -9,12 +9,12 @@
 // Counters: p50_ms and p99_ms of a frame over 300 frames; the ratio of the
 // two p50s at one size is the look's cost (target: at most 3), and a battle
 // frame's p99 must stay under 16.7 ms.
+#include "engine/core/Percentile.h"
 #include "engine/script/ControlScript.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "tests/game/BattleScene.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <epoxy/gl.h>
@@ -37,10 +37,9 @@ std::unique_ptr<gyrix::Window> openWindow(const benchmark::State& state) {
     return window;
 }
 
-void report(benchmark::State& state, std::vector<double> frameMs) {
-    std::sort(frameMs.begin(), frameMs.end());
-    state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
-    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+void report(benchmark::State& state, const std::vector<double>& frameMs) {
+    state.counters["p50_ms"] = gyrix::nearestRank(frameMs, 0.5);
+    state.counters["p99_ms"] = gyrix::nearestRank(frameMs, 0.99);
 }
 
 void ClearAndSwap(benchmark::State& state) {

@@ -1,18 +1,13 @@
 #include "render/FrameStats.h"
 
-#include <algorithm>
-#include <cmath>
+#include "engine/core/Percentile.h"
+
 #include <cstdio>
 
 namespace gyrix {
 
 double FrameStats::percentile(double share) const {
-    if (samples_.empty()) return 0;
-    std::vector<double> sorted = samples_;
-    std::sort(sorted.begin(), sorted.end());
-    // Nearest rank: the smallest value with at least that share at or below it.
-    auto rank = size_t(std::ceil(std::clamp(share, 0.0, 1.0) * double(sorted.size())));
-    return sorted[std::max<size_t>(rank, 1) - 1];
+    return nearestRank(samples_, share);
 }
 
 std::string FrameStats::summary() const {

@@ -1,8 +1,11 @@
 #include "sim/Stats.h"
 
+#include "engine/core/Percentile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace gyrix {
 
@@ -23,11 +26,7 @@ double mean(const std::vector<double>& values) {
 }
 
 double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    // Nearest rank: the smallest value with at least p % of the values at or below it.
-    size_t rank = size_t(std::ceil(p / 100.0 * double(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+    return nearestRank(std::move(values), p / 100.0);
 }
 
 } // namespace gyrix

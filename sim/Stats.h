@@ -14,7 +14,7 @@ struct Interval {
 Interval wilson95(int successes, int trials);
 
 double mean(const std::vector<double>& values); // 0 for none
-// The nearest-rank percentile `p` (0..100) of `values`; 0 for none.
+// The nearest-rank percentile `p` (0..100) of `values` (see Percentile.h); 0 for none.
 double percentile(std::vector<double> values, double p);
 
 } // namespace gyrix
