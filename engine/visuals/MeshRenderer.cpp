@@ -58,6 +58,7 @@ const FieldTableBase& MeshRenderer::fields() {
 }
 
 void MeshRenderer::Update() {
+    if (spin == 0 && wobble == 0) return; // a still shape (tiles, the arena): nothing moves
     constexpr float wobbleSeconds = 0.6f;
     float dt = engine().time().deltaTime();
     spinAngle_ = std::fmod(spinAngle_ + 2 * std::numbers::pi_v<float> * spin * vigour * dt,
