@@ -6,10 +6,17 @@
 #  tsan     clang, warnings as errors, thread sanitizer: the whole tree
 #           builds; the engine's tests and the side-by-side engines run
 # and finally each fuzz target briefly.
+# With GYRIX_PRUNE_BUILDS=1 (as CI sets it) each build folder is removed once
+# its checks pass, so a full run needs room for one build at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
+prune=${GYRIX_PRUNE_BUILDS:-0}
+# A full disk shows up as compiler errors in the middle of a build; say it first.
+free_mb=$(df -Pm . | awk 'NR==2 {print $4}')
+echo "disk: ${free_mb} MB free"
+[ "$free_mb" -ge 6000 ] || echo "disk: warning: a build needs about 3000 MB, a full run with GYRIX_PRUNE_BUILDS=0 about 9000 MB"
 python3 tools/check_layers.py
 
 echo "== formatting"
@@ -52,6 +59,7 @@ for variant in release asan tsan; do
     check_test_names "$dir"
     bash tools/check_package.sh "$dir"
   fi
+  if [ "$prune" = 1 ]; then rm -rf "$dir"; fi
 done
 
 # Every fuzz target for a short while: any crash, leak or undefined behaviour fails.
