@@ -48,7 +48,7 @@ std::string installLayers(Engine& engine, ControlScript& script, const HubInstal
     installHub(engine, &script, hub, &error);
     // The app starts in the first scene registered.
     registerSplashScene(engine);
-    registerMainScene(engine);
+    registerMainScene(engine, {}, MainSceneServices::With);
     return error;
 }
 

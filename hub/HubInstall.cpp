@@ -13,6 +13,7 @@
 #include "engine/script/ControlScript.h"
 #include "hub/ATTDialog.h"
 #include "hub/CustomATT.h"
+#include "hub/DailyNotification.h"
 #include "hub/FirebaseInstall.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/Quorvex.h"
@@ -47,6 +48,7 @@ void registerComponents(Engine& engine) {
     registry.add<ATTDialog>().op("OKClicked", &ATTDialog::OKClicked);
     registry.add<CustomATT>();
     registry.add<RateUsOrientationManager>();
+    registry.add<DailyNotification>();
     // The loads are bound so that the retry and reload timers can invoke them.
     registry.add<InterestitialsManager>().op("loadInterestitials",
                                              &InterestitialsManager::loadInterestitials);

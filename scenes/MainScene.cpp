@@ -21,11 +21,14 @@ void keepWhole(SceneBuilder& builder, bool built) {
 
 } // namespace
 
-void registerMainScene(Engine& engine, const std::filesystem::path& dir) {
-    engine.scenes().registerScene("main", [dir](SceneBuilder& builder) {
+void registerMainScene(Engine& engine, const std::filesystem::path& dir,
+                       MainSceneServices services) {
+    engine.scenes().registerScene("main", [dir, services](SceneBuilder& builder) {
         std::filesystem::path from = dir.empty() ? sceneDirectory() : dir;
         keepWhole(builder, buildSceneFromFile(builder, from / "main.json") &&
-                               buildSceneFromFile(builder, from / "main_battle.json"));
+                               buildSceneFromFile(builder, from / "main_battle.json") &&
+                               (services == MainSceneServices::Without ||
+                                buildSceneFromFile(builder, from / "main_services.json")));
     });
 }
 

@@ -84,6 +84,7 @@ json builtInDefaults() {
           {"clickSeconds", 1.0},
           {"clickLeavesApp", false},
           {"awaySeconds", 3.0}}},
+        {"notifications", {{"permission", "granted"}, {"cancelError", ""}, {"sendError", ""}}},
     };
 }
 
@@ -123,7 +124,7 @@ struct Choice {
     std::string_view member;
     std::string_view words; // comma-separated
 };
-const std::array<Choice, 7> kChoices{{
+const std::array<Choice, 8> kChoices{{
     {"orientation", "portrait, portraitUpsideDown, landscapeLeft, landscapeRight, unknown"},
     {"admob.paidOrder", "beforeClose, afterClose"},
     {"max.paidOrder", "beforeClose, afterClose"},
@@ -131,6 +132,7 @@ const std::array<Choice, 7> kChoices{{
     {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
     {"admob.*.noFill", "error, empty"},
     {"viewer.acts", "headless, always, never"},
+    {"notifications.permission", "granted, denied"},
 }};
 
 std::string number(double value) {

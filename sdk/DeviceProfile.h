@@ -21,9 +21,10 @@ enum class DeviceOrientation {
 
 // The device the outside-service stand-ins pretend to run on: reachability,
 // orientation, consent answers, remote values, ad fill and latency, the person
-// watching full-screen ads. One JSON object; every member is optional and has
-// a default, an unknown member or a value of the wrong type is an error that
-// names it, and a rejected change leaves the profile as it was.
+// watching full-screen ads, the notification service. One JSON object; every
+// member is optional and has a default, an unknown member or a value of the
+// wrong type is an error that names it, and a rejected change leaves the
+// profile as it was.
 class DeviceProfile {
 public:
     // Each engine has its own profile, made with the defaults on first use.

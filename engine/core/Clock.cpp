@@ -98,4 +98,14 @@ std::string formatIsoTime(UtcTime time) {
     return buf;
 }
 
+std::string formatIsoTime(UtcTime time, minutes offset) {
+    std::string text = formatIsoTime(time + offset);
+    text.pop_back(); // the "Z"
+    minutes size = offset < minutes(0) ? -offset : offset;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < minutes(0) ? '-' : '+',
+                  int(size.count() / 60), int(size.count() % 60));
+    return text + zone;
+}
+
 } // namespace gyrix

@@ -53,5 +53,7 @@ struct ParsedTime {
 // and time. The offset is the local offset of the device.
 std::optional<ParsedTime> parseIsoTime(std::string_view text);
 std::string formatIsoTime(UtcTime time); // "2026-12-23T08:30:00.000Z"
+// The same moment as the wall time at a local offset: "2026-12-23T09:30:00.000+01:00".
+std::string formatIsoTime(UtcTime time, std::chrono::minutes offset);
 
 } // namespace gyrix

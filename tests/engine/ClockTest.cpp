@@ -49,7 +49,19 @@ TEST(Clock, ParsesDateTimesAndRejectsWhatIsNoDate) {
         if (!parsed) continue;
         EXPECT_EQ(formatIsoTime(parsed->utc), c.utc) << c.text;
         EXPECT_EQ(parsed->offset, minutes(c.offsetMinutes)) << c.text;
+        // The local form names the same moment and offset.
+        std::optional<ParsedTime> local = parseIsoTime(formatIsoTime(parsed->utc, parsed->offset));
+        ASSERT_TRUE(local) << c.text;
+        EXPECT_EQ(local->utc, parsed->utc) << c.text;
+        EXPECT_EQ(local->offset, parsed->offset) << c.text;
     }
+}
+
+TEST(Clock, LocalTimesShowTheWallClockAndTheOffset) {
+    UtcTime utc = sys_days(year(2026) / December / 31) + hours(23) + minutes(45);
+    EXPECT_EQ(formatIsoTime(utc, minutes(0)), "2026-12-31T23:45:00.000+00:00");
+    EXPECT_EQ(formatIsoTime(utc, minutes(90)), "2027-01-01T01:15:00.000+01:30");
+    EXPECT_EQ(formatIsoTime(utc, minutes(-330)), "2026-12-31T18:15:00.000-05:30");
 }
 
 // Times beyond what four-digit years can write stand at the nearest edge.

@@ -114,6 +114,8 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
         {"consent.seconds=1e308", "'consent.seconds' must be from 0 to 600 (seconds), not 1e+308"},
         {"viewer.watchSeconds=-1", "'viewer.watchSeconds' must be from 0 to 600"},
         {"admob.fill=1.5", "'admob.fill' must be from 0 to 1 (of requests), not 1.5"},
+        {"notifications.permission=maybe",
+         "'notifications.permission' must be one of granted, denied; not \"maybe\""},
         {"max.fill=" + std::string(100000, '7'), "bytes)"},
     };
     for (const Case& c : cases) {
