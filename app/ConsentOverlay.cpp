@@ -43,10 +43,6 @@ FormLayout layOut(glm::ivec2 viewport) {
              {0.1f, 0.1f, 0.2f, 1}}};
 }
 
-bool inside(const OverlayBox& box, glm::vec2 p) {
-    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
-}
-
 } // namespace
 
 std::vector<OverlayBox> ConsentOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
@@ -59,8 +55,8 @@ bool ConsentOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
     ConsentForm& consentForm = engine.service<ConsentForm>();
     if (!consentForm.shown()) return false;
     FormLayout form = layOut(viewport);
-    if (inside(form.consent, at)) consentForm.choose(true);
-    if (inside(form.refuse, at)) consentForm.choose(false);
+    if (form.consent.contains(at)) consentForm.choose(true);
+    if (form.refuse.contains(at)) consentForm.choose(false);
     return true;
 }
 

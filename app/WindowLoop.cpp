@@ -2,6 +2,7 @@
 
 #include "app/AdOverlay.h"
 #include "app/ConsentOverlay.h"
+#include "app/ReviewOverlay.h"
 #include "engine/core/Screen.h"
 #include "render/Screenshot.h"
 
@@ -22,10 +23,12 @@ constexpr std::chrono::duration<double> unsyncedFrame(1.0 / 60.0);
 
 WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
     : app_(app), window_(window), renderer_(renderer) {
-    // The consent form, when it is up, is over everything, the ads included.
+    // The consent form, when it is up, is over everything, the ads included;
+    // the store's review sheet is over the ads.
     window_.setPressClaim([this](glm::vec2 at) {
         glm::ivec2 size = window_.drawableSize();
         return ConsentOverlay::press(app_.engine(), size, at) ||
+               ReviewOverlay::press(app_.engine(), size, at) ||
                AdOverlay::press(app_.engine(), size, at);
     });
 }
@@ -39,6 +42,8 @@ void WindowLoop::leaveRoomForBanners() {
 void WindowLoop::draw() {
     glm::ivec2 size = window_.drawableSize();
     std::vector<OverlayBox> boxes = AdOverlay::boxes(app_.engine(), size);
+    for (OverlayBox& box : ReviewOverlay::boxes(app_.engine(), size))
+        boxes.push_back(std::move(box));
     for (OverlayBox& box : ConsentOverlay::boxes(app_.engine(), size))
         boxes.push_back(std::move(box));
     renderer_.render(app_.engine(), size, window_.pointer(), boxes);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
+#include "hub/GooglePlayReviewManager.h"
 #include "hub/Quorvex.h"
 #include "hub/Quorvex_AppsFlyer.h"
 #include "sdk/ServiceQueue.h"
@@ -164,9 +165,8 @@ RemoteDefaults FirebaseManager::buildDefaults(const Quorvex& hub) const {
     table.add("SDKTestMode", false);
     table.add("SDKEnableQualityControl", hub.EnableQualityControl);
     table.add("SDK_adTimerInter", int64_t(hub.adTimerInter));
-    // The in-app review manager arrives with the review feature; until then
-    // the review stays off.
-    table.add("SDKEnableInAppReview", false);
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    table.add("SDKEnableInAppReview", review && review->EnableInAppReview);
     table.add("SDKisBannerAdaptive", hub.isBannerAdaptive);
     table.add("SDKEnableFirebaseLogs", hub.enableFirebaseLogs);
     table.add("SDKmaxWaitToShowOpenAd", int64_t(7));
@@ -242,8 +242,9 @@ void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied eith
     SDKSessionNumberToShowOpenAdFrom = narrow(rc.getLong("SDKSessionNumberToShowOpenAdFrom"));
     hub->areIntertitialsAdmob = rc.getBool("SDKareIntertitialsAdmob");
     hub->areRewardedAdmob = rc.getBool("SDKareRewardedAdmob");
-    // Its target, the in-app review manager, arrives with the review feature.
-    bool enableInAppReview = rc.getBool("SDKEnableInAppReview");
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    if (review) review->EnableInAppReview = rc.getBool("SDKEnableInAppReview");
+    bool enableInAppReview = review && review->EnableInAppReview;
     hub->isRVInterAdmob = rc.getBool("isRVInterAdmob");
     hub->isBannerCollapseable = rc.getBool("isBannerCollapseable");
     logAdRequests = rc.getBool("LogAdRequests");

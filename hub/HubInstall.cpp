@@ -15,12 +15,14 @@
 #include "hub/CustomATT.h"
 #include "hub/DailyNotification.h"
 #include "hub/FirebaseInstall.h"
+#include "hub/GooglePlayReviewManager.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/Quorvex.h"
 #include "hub/RateUsOrientationManager.h"
 #include "hub/ServiceSettings.h"
 #include "sdk/AdScreen.h"
 #include "sdk/DeviceProfile.h"
+#include "sdk/ReviewSheet.h"
 #include "sdk/ServiceQueue.h"
 
 namespace gyrix {
@@ -49,6 +51,7 @@ void registerComponents(Engine& engine) {
     registry.add<CustomATT>();
     registry.add<RateUsOrientationManager>();
     registry.add<DailyNotification>();
+    registry.add<GooglePlayReviewManager>().op("loadData", &GooglePlayReviewManager::loadData);
     // The loads are bound so that the retry and reload timers can invoke them.
     registry.add<InterestitialsManager>().op("loadInterestitials",
                                              &InterestitialsManager::loadInterestitials);
@@ -80,6 +83,13 @@ void addScriptSupport(Engine& engine, ControlScript& script) {
         if (!args.empty() && args.size() <= 2 && args[0] == "click")
             error = screen.click(args.size() == 2 ? args[1] : "");
         return error.empty() ? error : "ad: " + error;
+    });
+    // The script as the person in front of the store's review sheet.
+    script.addCommand("review", [&engine](const std::vector<std::string>& args) {
+        if (args.size() != 1 || args[0] != "close") return std::string("usage: review close");
+        if (!engine.service<ReviewSheet>().close())
+            return std::string("review: no sheet on screen");
+        return std::string();
     });
     script.addStateContributor([&engine](nlohmann::json& state) {
         if (Quorvex* hub = Quorvex::Instance()) state["hub"] = hub->publicState();

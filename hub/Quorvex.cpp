@@ -13,6 +13,7 @@
 #include "engine/scene_format/FieldTable.h"
 #include "hub/AdPacing.h"
 #include "hub/FirebaseManager.h"
+#include "hub/GooglePlayReviewManager.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/ServiceSettings.h"
 #include "sdk/QualityControlBridge.h"
@@ -253,7 +254,7 @@ void Quorvex::Update() {
     }
     if (flg_openGoogleReviewDialog) {
         flg_openGoogleReviewDialog = false;
-        notAvailable("The in-app review");
+        if (GooglePlayReviewManager* review = reviewManager()) review->ShowRateUsDialog();
     }
 }
 
@@ -279,6 +280,14 @@ void Quorvex::startOpenAdFlow() {
     Log::get().error("Quorvex: the splash scene has no app-open manager; the main scene is "
                      "shown without the start-up ad");
     StartRoutine(ShowMainMenuOnceLoading());
+}
+
+GooglePlayReviewManager* Quorvex::reviewManager() const {
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    if (!review)
+        Log::get().error("Quorvex: the splash scene has no GooglePlayReviewManager; there is no "
+                         "in-app review");
+    return review;
 }
 
 OpenAdsManager* Quorvex::openAdsManager() const {
@@ -344,7 +353,7 @@ void Quorvex::initAdsSDKs() {
         QualityControlBridge::get().callStatic("QualityControl", "start");
         log("QC Started");
     }
-    notAvailable("The in-app review");
+    if (GooglePlayReviewManager* review = reviewManager()) review->loadData();
     runOnce = true;
     logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
     if (EnableForceUpdate)

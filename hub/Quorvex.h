@@ -24,6 +24,7 @@
 namespace gyrix {
 
 class AppUpdateManager;
+class GooglePlayReviewManager;
 class OpenAdsManager;
 struct AppUpdateInfo;
 struct AppUpdateOptions;
@@ -222,6 +223,8 @@ private:
     bool refusedByConsent(std::string_view format);
     // The app-open manager that isOpenAdsAdmob picks; null if the scene has none.
     OpenAdsManager* openAdsManager() const;
+    // The in-app review manager of the splash scene; null (and said) if none.
+    GooglePlayReviewManager* reviewManager() const;
     // The re-enable timer: lifts the open-ad pause 15 s of game time after the
     // last lift request.
     Routine pauseOpenAdTemp();

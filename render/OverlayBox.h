@@ -14,6 +14,10 @@ struct OverlayBox {
     std::string text; // may hold '\n'
     int textPixels = 0;
     glm::vec4 textColor{1.0f};
+
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 } // namespace gyrix

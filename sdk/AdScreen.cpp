@@ -56,8 +56,7 @@ bool AdScreen::play(ShowRequest request, ShowEvents events) {
     queue.post(float(show->ad.length), [this, show] { endVideo(show); });
 
     // The profile's viewer acts in headless runs; at a window the person does.
-    std::string acts = DeviceProfile::get().at("viewer.acts").get<std::string>();
-    if (acts == "always" || (acts == "headless" && engine_.headless())) {
+    if (DeviceProfile::get().viewerActs()) {
         if (viewerDoes("clicks"))
             queue.post(float(viewerSeconds("clickSeconds")), [this, show] {
                 if (show->closed) return;
@@ -79,9 +78,7 @@ void AdScreen::endVideo(const std::shared_ptr<Show>& show) {
     show->ad.ended = true;
     if (show->ad.rewarded && show->request.rewardOrder == RewardOrder::BeforeClose)
         run(show->events.rewarded);
-    std::string acts = DeviceProfile::get().at("viewer.acts").get<std::string>();
-    bool viewerActs = acts == "always" || (acts == "headless" && engine_.headless());
-    if (viewerActs && viewerDoes("watchesToEnd")) finish(show);
+    if (DeviceProfile::get().viewerActs() && viewerDoes("watchesToEnd")) finish(show);
 }
 
 void AdScreen::finish(const std::shared_ptr<Show>& show) {

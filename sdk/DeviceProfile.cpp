@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
+#include "sdk/StoreError.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -85,6 +87,12 @@ json builtInDefaults() {
           {"clickLeavesApp", false},
           {"awaySeconds", 3.0}}},
         {"notifications", {{"permission", "granted"}, {"cancelError", ""}, {"sendError", ""}}},
+        {"review",
+         {{"requestError", ""},
+          {"requestSeconds", 0.3},
+          {"launchError", ""},
+          {"launchSeconds", 0.5},
+          {"sheetSeconds", 3.0}}},
     };
 }
 
@@ -98,7 +106,7 @@ struct NumberRange {
 };
 constexpr double kMaxSeconds = 600;
 // "*" stands for any one member name (the ad formats).
-const std::array<NumberRange, 19> kRanges{{
+const std::array<NumberRange, 21> kRanges{{
     {"consent.seconds", 0, kMaxSeconds, "seconds"},
     {"remoteConfig.seconds", 0, kMaxSeconds, "seconds"},
     {"admob.initSeconds", 0, kMaxSeconds, "seconds"},
@@ -117,7 +125,14 @@ const std::array<NumberRange, 19> kRanges{{
     {"viewer.closeSeconds", 0, kMaxSeconds, "seconds"},
     {"viewer.clickSeconds", 0, kMaxSeconds, "seconds"},
     {"viewer.awaySeconds", 0, kMaxSeconds, "seconds"},
+    {"review.requestSeconds", 0, kMaxSeconds, "seconds"},
+    {"review.launchSeconds", 0, kMaxSeconds, "seconds"},
+    {"review.sheetSeconds", 0, kMaxSeconds, "seconds"},
 }};
+
+// Texts that name a store error, or are empty for none.
+const std::array<std::string_view, 2> kStoreErrorMembers{"review.requestError",
+                                                         "review.launchError"};
 
 // Texts that take one of a few words.
 struct Choice {
@@ -229,6 +244,11 @@ public:
                 errors.push_back("'" + key + "' must be from " + number(r->min) + " to " +
                                  number(r->max) + " (" + std::string(r->unit) + "), not " +
                                  abbreviated(v.dump()));
+            if (std::find(kStoreErrorMembers.begin(), kStoreErrorMembers.end(), key) !=
+                    kStoreErrorMembers.end() &&
+                !v.get<std::string>().empty() && !storeErrorNamed(v.get<std::string>()))
+                errors.push_back("'" + key + "' must be empty or one of " + storeErrorNameList() +
+                                 "; not " + abbreviated(v.dump()));
             if (s.is_object() && !openMaps_.contains(key)) check(s, v, key);
         }
     }
@@ -375,6 +395,11 @@ DeviceOrientation DeviceProfile::orientation() const {
     for (auto& [n, o] : kOrientations)
         if (n == name) return o;
     return DeviceOrientation::Unknown;
+}
+
+bool DeviceProfile::viewerActs() const {
+    const std::string acts = root_["viewer"]["acts"].get<std::string>();
+    return acts == "always" || (acts == "headless" && engine_.headless());
 }
 
 void DeviceProfile::apply() const {

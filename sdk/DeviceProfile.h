@@ -21,10 +21,10 @@ enum class DeviceOrientation {
 
 // The device the outside-service stand-ins pretend to run on: reachability,
 // orientation, consent answers, remote values, ad fill and latency, the person
-// watching full-screen ads, the notification service. One JSON object; every
-// member is optional and has a default, an unknown member or a value of the
-// wrong type is an error that names it, and a rejected change leaves the
-// profile as it was.
+// watching full-screen ads, the notification service, the store's review
+// service. One JSON object; every member is optional and has a default, an
+// unknown member or a value of the wrong type is an error that names it, and
+// a rejected change leaves the profile as it was.
 class DeviceProfile {
 public:
     // Each engine has its own profile, made with the defaults on first use.
@@ -47,6 +47,9 @@ public:
     // profile (valid until it next changes), so loops over a member are safe.
     const nlohmann::json& at(std::string_view dottedKey) const;
     DeviceOrientation orientation() const;
+    // Whether the profile's viewer acts on what the services put on screen
+    // (viewer.acts: "headless" in headless runs only, "always", "never").
+    bool viewerActs() const;
 
 private:
     bool merge(const nlohmann::json& patch, std::string* error);

@@ -21,10 +21,11 @@ long lineOf(const LogCapture& log, std::string_view text) {
     return -1;
 }
 
+// EnableReview is the review manager's scene value, true in the shipped splash scene.
 const std::string kDefaultsSummary =
     "Quorvex: FirebaseFetchData:Complete: EnableLogs:True TestMode:False MoreBanner: False "
     "MultipleOpenAds: False QC: False OAds:TrueAdTimer: 0S isBannerAdaptiveTrue "
-    "enableFirebaseLogs:True maxWaitToShowOpenAd:7 EnableReview:False UserReviewLevelNo:5 "
+    "enableFirebaseLogs:True maxWaitToShowOpenAd:7 EnableReview:True UserReviewLevelNo:5 "
     "isBannerAdmob:False areRewardedAdmob:False areRVInterAdmob:False areIntertitialsAdmob:False "
     "isOpenAdsAdmob:False ForceUpdate:False EnableNoInternetCheck:False "
     "SessionNumberToShowOpenAdFrom:0 isBannerCollapseable:False logAdRequests:True "

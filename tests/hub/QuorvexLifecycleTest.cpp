@@ -257,7 +257,10 @@ TEST_F(Lifecycle, TheReviewFlagIsConsumedOnTheNextFrame) {
     run.frames(1);
     hub.openReviewDialogByGoogle();
     run.frames(2);
-    EXPECT_EQ(log.count("Quorvex: The in-app review is not available in this build."), 1u);
+    // Nothing was prepared before the ad initialisation: the one request is refused.
+    EXPECT_EQ(log.count("Quorvex: inAppReviewDialog: Review Manager is Null or _playReviewInfo is "
+                        "Null because it has Failed or Shown once."),
+              1u);
 }
 
 TEST_F(Lifecycle, TheUserReviewValueIsKeptInTheStore) {

@@ -117,6 +117,10 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
         {"notifications.permission=maybe",
          "'notifications.permission' must be one of granted, denied; not \"maybe\""},
         {"max.fill=" + std::string(100000, '7'), "bytes)"},
+        {"review.requestError=Oops", "'review.requestError' must be empty or one of "
+                                     "ServiceUnavailable, NetworkError"},
+        {"review.launchError=networkerror", "'review.launchError' must be empty or one of"},
+        {"review.sheetSeconds=601", "'review.sheetSeconds' must be from 0 to 600"},
     };
     for (const Case& c : cases) {
         error.clear();
