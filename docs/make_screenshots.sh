@@ -31,10 +31,11 @@ stock() { # DATA_DIR LEVEL UNIT_LEVEL...: a device that reached LEVEL with this 
   } | "$gyrix" --headless --scene main --data-dir "$dir" > /dev/null 2>&1
 }
 
-shot "$work/new" 'advance 1\n' docs/board.png
+# Each device is offered its daily reward first: claiming it clears the view.
+shot "$work/new" 'advance 1\ntap DailyClaim\nadvance 2\n' docs/board.png
 # Fifteen units against level 20's enemies: the largest battle the scene holds.
 stock "$work/stocked" 20 2 3 4 5 6 7 2 3 4 5 6 7 2 3 4
-shot "$work/stocked" 'advance 0.5\ntap fightBtn\nadvance 1.5\n' docs/battle.png
+shot "$work/stocked" 'advance 1\ntap DailyClaim\nadvance 2\ntap fightBtn\nadvance 1.5\n' docs/battle.png
 stock "$work/winner" 3 6 6 5 5 4
-shot "$work/winner" 'advance 0.5\ntap fightBtn\nadvance 14\n' docs/win.png
+shot "$work/winner" 'advance 1\ntap DailyClaim\nadvance 2\ntap fightBtn\nadvance 14\n' docs/win.png
 echo "make screenshots: docs/board.png, docs/battle.png and docs/win.png"

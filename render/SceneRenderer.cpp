@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <numbers>
 #include <string_view>
 #include <tuple>
@@ -29,7 +30,7 @@ namespace {
 
 // Meshes are drawn instanced: per vertex its shape, per instance its
 // placement and look, so every batch of one shape is one draw.
-const char* litVertex = R"(#version 330 core
+const char* instanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aShade;
@@ -40,63 +41,125 @@ layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iAccent;
 layout(location = 13) in float iEmission;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vShade;
-out float vAccent;
-out vec4 vColor;
-out vec4 vAccentColor;
-out float vEmission;
-out vec4 vLight;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = iNormal * aNormal;
-    vShade = aShade;
-    vAccent = aAccent;
-    vColor = iColor;
-    vAccentColor = iAccent;
-    vEmission = iEmission;
-    vLight = uLightViewProjection * world;
-    gl_Position = uViewProjection * world;
+)";
+
+// One sun, a sky that is brighter above than below, a plastic highlight and
+// a faint rim so shapes stand out against the ground. Shared by the shading
+// per pixel, the shading per corner and the shadows laid over flat ground,
+// so that all three agree.
+const char* lighting = R"(
+uniform vec3 uToSun;
+uniform vec3 uEye;
+vec3 baseColour(vec4 colour, vec4 accent, float accentShare, vec4 shade) {
+    vec3 base = mix(colour.rgb, accent.rgb, accentShare * accent.a);
+    return mix(base, shade.rgb, shade.a);
+}
+// `sun`: the share of the sun's light the surface takes (0 in shadow).
+vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
+    vec3 toEye = normalize(uEye - world);
+    vec3 sky = mix(vec3(0.26, 0.25, 0.3), vec3(0.44, 0.48, 0.56), n.y * 0.5 + 0.5);
+    float highlight = pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 48.0) * 0.3 * sun;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    vec3 lit = base * (sky + sun * vec3(0.62, 0.6, 0.56)) + vec3(highlight + rim);
+    return mix(lit, base * 1.15, emission);
 }
 )";
 
-// One sun whose light the shadow map holds back, a sky that is brighter
-// above than below, a plastic highlight and a faint rim so shapes stand out
-// against the ground.
-const char* litFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vShade;
-in float vAccent;
-in vec4 vColor;
-in vec4 vAccentColor;
-in float vEmission;
-in vec4 vLight;
-uniform vec3 uToSun;
-uniform vec3 uEye;
+// 0 where the shadow map holds the sun back from a point (its place in the
+// sun's view), 1 where not.
+const char* shadowLookup = R"(
 uniform sampler2DShadow uShadowMap;
-out vec4 fragColor;
-float sunlight(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+float sunlight(vec4 light, vec3 n) {
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // The bias grows as the surface turns from the sun.
     float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+)";
+
+// Shaded per pixel: the tops and round shapes, whose light changes across
+// every face, and which take the shadows of the tops.
+const char* litVertex = R"(
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;
+out vec4 vColor;
+out float vEmission;
+out vec4 vLight;
+uniform mat4 uLightViewProjection;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = iNormal * aNormal;
+    vBase = baseColour(iColor, iAccent, aAccent, aShade);
+    vColor = iColor;
+    vEmission = iEmission;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+const char* litFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vBase;
+in vec4 vColor;
+in float vEmission;
+in vec4 vLight;
+out vec4 fragColor;
 void main() {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 base = mix(vColor.rgb, vAccentColor.rgb, vAccent * vAccentColor.a);
-    base = mix(base, vShade.rgb, vShade.a);
-    vec3 toEye = normalize(uEye - vWorld);
-    float sun = max(dot(n, uToSun), 0.0) * sunlight(n);
-    vec3 sky = mix(vec3(0.26, 0.25, 0.3), vec3(0.44, 0.48, 0.56), n.y * 0.5 + 0.5);
-    float highlight = pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 48.0) * 0.3 * sun;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-    vec3 lit = base * (sky + sun * vec3(0.62, 0.6, 0.56)) + vec3(highlight + rim);
-    fragColor = vec4(mix(lit, base * 1.15, vEmission), vColor.a);
+    float sun = max(dot(n, uToSun), 0.0) * sunlight(vLight, n);
+    fragColor = vec4(surfaceLight(vBase, n, vWorld, sun, vEmission), vColor.a);
+}
+)";
+
+// Shaded per corner: flat faces (the ground, boards, walls, the rings under
+// the tops), whose light hardly changes across a face. Most of the screen is
+// such faces, so this is where a software renderer's time goes; the shadows
+// of the tops are laid over them afterwards, only where they can fall.
+const char* flatVertex = R"(
+out vec4 vColor;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(iNormal * aNormal);
+    vec3 base = baseColour(iColor, iAccent, aAccent, aShade);
+    vColor = vec4(surfaceLight(base, n, world.xyz, max(dot(n, uToSun), 0.0), iEmission), iColor.a);
+    gl_Position = uViewProjection * world;
+}
+)";
+const char* flatFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// A top's shadow on the ground: a patch of the ground around where it can
+// fall, darkened (multiplied) where the shadow map says the sun is held back,
+// by the share of the light the sun gives there.
+const char* shadeVertex = R"(
+layout(location = 0) in vec4 aPlace; // a point of the ground; the patch is drawn w above it
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec4 vLight;
+out vec3 vDarken;
+void main() {
+    const vec3 up = vec3(0.0, 1.0, 0.0);
+    vDarken = surfaceLight(vec3(1.0), up, aPlace.xyz, 0.0, 0.0) /
+              surfaceLight(vec3(1.0), up, aPlace.xyz, max(uToSun.y, 0.0), 0.0);
+    vLight = uLightViewProjection * vec4(aPlace.xyz, 1.0);
+    gl_Position = uViewProjection * vec4(aPlace.xyz + up * aPlace.w, 1.0);
+}
+)";
+const char* shadeFragment = R"(
+in vec4 vLight;
+in vec3 vDarken;
+out vec4 fragColor;
+void main() {
+    if (sunlight(vLight, vec3(0.0, 1.0, 0.0)) > 0.5) discard;
+    fragColor = vec4(vDarken, 1.0);
 }
 )";
 
@@ -113,7 +176,8 @@ const char* depthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A full-screen triangle shaded from the horizon's haze up to the sky's blue.
+// A full-screen triangle shaded from the horizon's haze up to the sky's
+// blue, as far away as can be: drawn after the world, only where it shows.
 const char* skyVertex = R"(#version 330 core
 out float vHeight;
 void main() {
@@ -135,11 +199,27 @@ void main() {
 }
 )";
 
+// A shader of the world from the snippets it uses, in order.
+std::string glsl(std::initializer_list<const char*> parts) {
+    std::string source = "#version 330 core\n";
+    for (const char* part : parts)
+        source += part;
+    return source;
+}
+
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 constexpr GLsizei shadowMapSize = 1024;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
 // The renderer's own shape for the ring under a top, no scene shape.
 constexpr const char* baseRingMesh = "base ring";
+// The bounds of Mesh::top: its radius, its tip and the end of its knob.
+constexpr float topRadius = 0.5f, topTip = -0.45f, topKnob = 0.72f;
+// A top's ring lies this far above the ground it stands over; its shadow is
+// drawn a little higher, over the ring.
+constexpr float ringLift = 0.012f, shadeLift = 0.02f;
+// Each later patch of shadow is drawn this much lower than the one before,
+// so the depth test keeps it off pixels that one has darkened already.
+constexpr float shadeStep = 0.001f;
 
 // The world point as the viewer's eye sees it: x right, y up, z away.
 glm::vec3 toView(const Camera& camera, const glm::vec3& world) {
@@ -165,6 +245,24 @@ glm::mat4 facingCamera(const Camera& camera, const glm::vec3& at) {
             glm::vec4(at, 1)};
 }
 
+// The first solid thing below a top that is not part of it: where its ring
+// and its shadow lie.
+std::optional<RaycastHit> groundBelow(Engine& engine, const MeshRenderer& top) {
+    // As far down as a top's shadow is drawn.
+    constexpr float reach = 20.0f;
+    const GameObject* root = &top.gameObject();
+    while (root->transform().parent())
+        root = &root->transform().parent()->gameObject();
+    for (const RaycastHit& hit :
+         Physics::raycastAll(engine, {top.transform().position(), {0, -1, 0}}, reach, false)) {
+        const GameObject* hitRoot = hit.gameObject;
+        while (hitRoot->transform().parent())
+            hitRoot = &hitRoot->transform().parent()->gameObject();
+        if (hitRoot != root) return hit;
+    }
+    return std::nullopt;
+}
+
 bool isWorldWidget(const Component& c) {
     return c.isActiveAndEnabled() && !c.gameObject().getComponent<RectTransform>();
 }
@@ -173,16 +271,35 @@ bool isWorldWidget(const Component& c) {
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer);
-    r->lit_ = std::make_unique<ShaderProgram>("world", litVertex, litFragment, error);
-    if (!r->lit_->valid()) return nullptr;
-    r->sky_ = std::make_unique<ShaderProgram>("sky", skyVertex, skyFragment, error);
-    if (!r->sky_->valid()) return nullptr;
-    r->depth_ = std::make_unique<ShaderProgram>("shadow", depthVertex, depthFragment, error);
-    if (!r->depth_->valid()) return nullptr;
+    auto build = [&](std::unique_ptr<ShaderProgram>& program, const char* name,
+                     const std::string& vertex, const std::string& fragment) {
+        program = std::make_unique<ShaderProgram>(name, vertex.c_str(), fragment.c_str(), error);
+        return program->valid();
+    };
+    if (!build(r->lit_, "world", glsl({instanceInputs, lighting, litVertex}),
+               glsl({lighting, shadowLookup, litFragment})) ||
+        !build(r->flat_, "flat world", glsl({instanceInputs, lighting, flatVertex}),
+               glsl({flatFragment})) ||
+        !build(r->shade_, "ground shadow", glsl({lighting, shadeVertex}),
+               glsl({lighting, shadowLookup, shadeFragment})) ||
+        !build(r->sky_, "sky", skyVertex, skyFragment) ||
+        !build(r->depth_, "shadow", depthVertex, depthFragment))
+        return nullptr;
     glGenVertexArrays(1, &r->skyVao_);
     glGenBuffers(1, &r->instanceVbo_);
+    glGenVertexArrays(1, &r->shadeVao_);
+    glGenBuffers(1, &r->shadeVbo_);
+    glBindVertexArray(r->shadeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->shadeVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    glBindVertexArray(0);
 
-    for (const char* name : {"box", "plane", "cylinder", "sphere", "top", baseRingMesh}) {
+    // Flat-faced shapes are shaded per corner.
+    const std::pair<const char*, bool> shapes[] = {{"box", true},       {"plane", true},
+                                                   {"cylinder", false}, {"sphere", false},
+                                                   {"top", false},      {baseRingMesh, true}};
+    for (auto [name, flat] : shapes) {
         Mesh mesh =
             name == std::string_view(baseRingMesh) ? Mesh::ring(0.76f) : *Mesh::builtIn(name);
         GpuMesh& gpu = r->meshes_[name];
@@ -211,6 +328,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         }
         glBindVertexArray(0);
         gpu.indexCount = GLsizei(mesh.indices.size());
+        gpu.flat = flat;
     }
 
     glGenTextures(1, &r->shadowMap_);
@@ -247,14 +365,19 @@ SceneRenderer::~SceneRenderer() {
     }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &shadeVao_);
+    glDeleteBuffers(1, &shadeVbo_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
 }
 
 void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
-    drawSky();
     Camera* camera = Camera::main(engine);
-    if (!camera) return;
+    if (!camera) {
+        glDisable(GL_DEPTH_TEST);
+        drawSky();
+        return;
+    }
     glm::vec2 shake = engine.service<CameraShake>().offset();
     const Transform& eye = camera->transform();
     glm::mat4 shaken =
@@ -263,12 +386,12 @@ void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec
 
     collectMeshes(engine, *camera);
     uploadInstances();
-    glm::mat4 light = lightViewProjection(*camera);
-    drawShadowMap(light);
+    eye_ = eye.position();
+    lightViewProjection_ = lightViewProjection(*camera);
+    drawShadowMap();
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    drawMeshes(*camera, light);
+    drawMeshes();
 
     // Flat things in the world blend over what is behind them and hide
     // nothing themselves.
@@ -291,8 +414,7 @@ void SceneRenderer::reportOnce(const std::string& what, const std::string& probl
     if (reported_.insert(what).second) Log::get().error(problem);
 }
 
-void SceneRenderer::drawSky() {
-    glDisable(GL_DEPTH_TEST);
+void SceneRenderer::drawSky() const {
     glDisable(GL_BLEND);
     sky_->use();
     glBindVertexArray(skyVao_);
@@ -311,6 +433,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
     };
     std::vector<Item> opaque, clear;
     std::vector<Instance> rings;
+    shadeAreas_.clear();
     std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
     float clock = float(engine.time().time());
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -339,7 +462,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
         bool isTop = r->mesh == "top";
         if (isTop) {
             // The tip stays where it stands while the top leans and turns.
-            const glm::vec3 tip(0, -0.45f, 0); // see Mesh::top
+            const glm::vec3 tip(0, topTip, 0);
             glm::vec3 lean(std::cos(clock * 9.0f), 0, std::sin(clock * 9.0f));
             float tilt = r->wobble * 0.25f;
             model = model * glm::translate(glm::mat4(1.0f), tip) *
@@ -352,8 +475,13 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
                   {model, glm::inverseTranspose(glm::mat3(model)), color, r->accent, emission},
                   depth};
         (color.a < 0.999f ? clear : opaque).push_back(item);
-        if (isTop && r->accent.a > 0)
-            if (auto ring = groundRing(engine, *r)) rings.push_back(*ring);
+        if (!isTop) continue;
+        if (auto ground = groundBelow(engine, *r)) {
+            if (r->accent.a > 0)
+                if (auto ring = groundRing(*r, *ground)) rings.push_back(*ring);
+            // Only opaque tops are in the shadow map.
+            if (color.a >= 0.999f) addShadeArea(model, ground->point.y);
+        }
     }
     // Opaque copies of a shape go together, mirrored ones apart; see-through
     // ones back to front, each alone.
@@ -380,31 +508,35 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
     instances_.insert(instances_.end(), rings.begin(), rings.end());
 }
 
-std::optional<SceneRenderer::Instance> SceneRenderer::groundRing(Engine& engine,
-                                                                 const MeshRenderer& top) const {
-    // The side's ring lies on the first solid thing below the top that is not
-    // part of it, and fades as the top leaves the ground.
+std::optional<SceneRenderer::Instance> SceneRenderer::groundRing(const MeshRenderer& top,
+                                                                 const RaycastHit& ground) {
+    // The side's ring fades as the top leaves the ground.
     constexpr float fadeHeight = 1.5f;
-    const Transform& t = top.transform();
-    glm::vec3 scale = glm::abs(t.lossyScale());
-    const GameObject* root = &top.gameObject();
-    while (root->transform().parent())
-        root = &root->transform().parent()->gameObject();
-    for (const RaycastHit& hit :
-         Physics::raycastAll(engine, {t.position(), {0, -1, 0}}, fadeHeight + 1.0f, false)) {
-        const GameObject* hitRoot = hit.gameObject;
-        while (hitRoot->transform().parent())
-            hitRoot = &hitRoot->transform().parent()->gameObject();
-        if (hitRoot == root) continue;
-        float height = std::max(0.0f, hit.distance - 0.45f * scale.y);
-        if (height >= fadeHeight) return std::nullopt;
-        glm::mat4 model =
-            glm::scale(glm::translate(glm::mat4(1.0f), hit.point + glm::vec3(0, 0.012f, 0)),
-                       glm::vec3(1.2f * std::max(scale.x, scale.z)));
-        glm::vec4 color(glm::vec3(top.accent), 1.0f - height / fadeHeight);
-        return Instance{model, glm::mat3(1.0f), color, glm::vec4(0.0f), 0.6f};
-    }
-    return std::nullopt;
+    glm::vec3 scale = glm::abs(top.transform().lossyScale());
+    float height = std::max(0.0f, ground.distance + topTip * scale.y);
+    if (height >= fadeHeight) return std::nullopt;
+    glm::mat4 model =
+        glm::scale(glm::translate(glm::mat4(1.0f), ground.point + glm::vec3(0, ringLift, 0)),
+                   glm::vec3(1.2f * std::max(scale.x, scale.z)));
+    glm::vec4 color(glm::vec3(top.accent), 1.0f - height / fadeHeight);
+    return Instance{model, glm::mat3(1.0f), color, glm::vec4(0.0f), 0.6f};
+}
+
+void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
+    // The top's bounds cast along the sun's rays onto the level of the
+    // ground below it, a little wider so no edge of the shadow is cut.
+    constexpr float margin = 0.1f;
+    ShadeArea area{ground, glm::vec2(std::numeric_limits<float>::max()),
+                   glm::vec2(-std::numeric_limits<float>::max())};
+    for (float x : {-topRadius, topRadius})
+        for (float y : {topTip, topKnob})
+            for (float z : {-topRadius, topRadius}) {
+                glm::vec3 corner(model * glm::vec4(x, y, z, 1.0f));
+                glm::vec3 fallsAt = corner - toSun * ((corner.y - ground) / toSun.y);
+                area.min = glm::min(area.min, glm::vec2(fallsAt.x, fallsAt.z) - margin);
+                area.max = glm::max(area.max, glm::vec2(fallsAt.x, fallsAt.z) + margin);
+            }
+    shadeAreas_.push_back(area);
 }
 
 void SceneRenderer::uploadInstances() {
@@ -452,7 +584,7 @@ glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
     return glm::ortho(-shadowReach, shadowReach, -shadowReach, shadowReach, 1.0f, 90.0f) * view;
 }
 
-void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProjection) {
+void SceneRenderer::drawShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -460,7 +592,7 @@ void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProjection) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     depth_->use();
-    depth_->set("uLightViewProjection", lightViewProjection);
+    depth_->set("uLightViewProjection", lightViewProjection_);
     // Only the tops cast: the board and the arena are flat, and leaving them
     // out spares a software renderer most of the map's fill.
     for (const Batch& batch : opaque_)
@@ -469,31 +601,81 @@ void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::drawMeshes(const Camera& camera, const glm::mat4& lightViewProjection) {
-    lit_->use();
-    lit_->set("uViewProjection", viewProjection_);
-    lit_->set("uLightViewProjection", lightViewProjection);
-    lit_->set("uToSun", toSun);
-    lit_->set("uEye", camera.transform().position());
-    lit_->set("uShadowMap", 0);
+void SceneRenderer::useLight(const ShaderProgram& program) const {
+    program.use();
+    program.set("uViewProjection", viewProjection_);
+    program.set("uLightViewProjection", lightViewProjection_);
+    program.set("uToSun", toSun);
+    program.set("uEye", eye_);
+    program.set("uShadowMap", 0);
+}
+
+void SceneRenderer::drawMeshes() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    // The tops first: they stand in front of the ground, which then shades
+    // only what they leave in view; the sky last, only where nothing is.
+    useLight(*lit_);
     for (const Batch& batch : opaque_)
-        drawBatch(batch);
+        if (!batch.mesh->flat) drawBatch(batch);
+    useLight(*flat_);
+    for (const Batch& batch : opaque_)
+        if (batch.mesh->flat) drawBatch(batch);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    drawSky();
+    glEnable(GL_CULL_FACE);
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    useLight(*flat_);
     if (rings_.count) drawBatch(rings_);
+    drawShadePatches();
+    useLight(*lit_);
     for (const Batch& batch : clear_)
         drawBatch(batch);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::drawShadePatches() {
+    if (shadeAreas_.empty()) return;
+    // Highest ground first, and each patch drawn lower than the one before:
+    // a later patch is then behind every earlier one, and where they overlap
+    // the depth test lets a pixel darken only once.
+    std::stable_sort(shadeAreas_.begin(), shadeAreas_.end(),
+                     [](const ShadeArea& a, const ShadeArea& b) { return a.ground > b.ground; });
+    std::vector<glm::vec4> corners;
+    for (size_t i = 0; i < shadeAreas_.size(); ++i) {
+        const ShadeArea& s = shadeAreas_[i];
+        float lift = shadeLift + float(shadeAreas_.size() - i) * shadeStep;
+        glm::vec4 a(s.min.x, s.ground, s.min.y, lift), b(s.max.x, s.ground, s.min.y, lift),
+            c(s.max.x, s.ground, s.max.y, lift), d(s.min.x, s.ground, s.max.y, lift);
+        corners.insert(corners.end(), {a, b, c, a, c, d});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, shadeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(glm::vec4)), corners.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    useLight(*shade_);
+    glBindVertexArray(shadeVao_);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO); // multiplies what is drawn
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size()));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawWorldImages(Engine& engine, Canvas& canvas, const Camera& camera) {

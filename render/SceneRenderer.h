@@ -15,6 +15,7 @@
 namespace gyrix {
 
 class Camera;
+struct RaycastHit;
 class Engine;
 class MeshRenderer;
 
@@ -47,6 +48,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        bool flat = false; // flat faces only: shaded per corner
     };
     // What one drawn copy of a mesh needs, in the layout of the instance
     // attributes of the lit shader.
@@ -68,30 +70,44 @@ private:
     // Scene problems show every frame; the log hears of each (a shape or
     // material name) once, naming the first object that has it.
     void reportOnce(const std::string& what, const std::string& problem);
-    void drawSky();
+    void drawSky() const;
     // Gathers this frame's mesh copies into batches: the opaque ones by mesh,
     // the see-through ones back to front, one batch each.
     void collectMeshes(Engine& engine, const Camera& camera);
-    std::optional<Instance> groundRing(Engine& engine, const MeshRenderer& top) const;
+    static std::optional<Instance> groundRing(const MeshRenderer& top, const RaycastHit& ground);
+    // Adds the patch of ground, at that height, where a top placed by `model`
+    // can cast its shadow.
+    void addShadeArea(const glm::mat4& model, float ground);
     void uploadInstances();
     void drawBatch(const Batch& batch) const;
     glm::mat4 lightViewProjection(const Camera& camera) const;
-    void drawShadowMap(const glm::mat4& lightViewProjection);
-    void drawMeshes(const Camera& camera, const glm::mat4& lightViewProjection);
+    // Sets this frame's view and light in a world shader.
+    void useLight(const ShaderProgram& program) const;
+    void drawShadowMap();
+    void drawMeshes();
+    void drawShadePatches();
     void drawWorldImages(Engine& engine, Canvas& canvas, const Camera& camera);
     void drawParticles(Engine& engine, Canvas& canvas, const Camera& camera);
     void drawWorldTexts(Engine& engine, Canvas& canvas, Font& font, const Camera& camera,
                         glm::ivec2 viewport);
 
-    std::unique_ptr<ShaderProgram> lit_, sky_, depth_;
+    std::unique_ptr<ShaderProgram> lit_, flat_, shade_, sky_, depth_;
     std::map<std::string, GpuMesh, std::less<>> meshes_;
     GLuint skyVao_ = 0;
+    GLuint shadeVao_ = 0, shadeVbo_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> opaque_, clear_;
     Batch rings_{nullptr, false, 0, 0}; // every ground ring, drawn blended in one go
-    glm::mat4 viewProjection_{1.0f};
+    // Where the tops' shadows can fall this frame: rectangles of ground (x, z).
+    struct ShadeArea {
+        float ground; // height
+        glm::vec2 min, max;
+    };
+    std::vector<ShadeArea> shadeAreas_;
+    glm::mat4 viewProjection_{1.0f}, lightViewProjection_{1.0f};
+    glm::vec3 eye_{0.0f};
     std::set<std::string> reported_; // what reportOnce has logged
     // World texts drawn last frame: when each first appeared (game time).
     struct Appearance {
