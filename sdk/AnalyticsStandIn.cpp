@@ -1,6 +1,7 @@
 #include "sdk/AnalyticsStandIn.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace gyrix {
 
@@ -24,17 +25,22 @@ nlohmann::ordered_json parameterJson(const AnalyticsParameter& p) {
     return out;
 }
 
-std::filesystem::path recordFile(Engine& engine) {
+std::filesystem::path dataFile(Engine& engine, std::string_view name) {
     const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / AnalyticsStandIn::FileName;
+    return dir.empty() ? std::filesystem::path() : dir / name;
 }
 
 } // namespace
 
-AnalyticsStandIn::AnalyticsStandIn(Engine& engine) : engine_(engine), file_(recordFile(engine)) {}
+AnalyticsStandIn::AnalyticsStandIn(Engine& engine)
+    : engine_(engine), file_(dataFile(engine, FileName)), limits_(dataFile(engine, NamesFileName)) {
+}
 
 void AnalyticsStandIn::logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
-    AnalyticsEvent event{std::string(name), std::move(parameters), engine_.clock().utcNow()};
+    AnalyticsLimits::Collected collected = limits_.collect(name, std::move(parameters));
+    if (!collected.problem.empty()) Log::get().error("Analytics: " + collected.problem);
+    AnalyticsEvent event{std::move(collected.name), std::move(collected.parameters),
+                         engine_.clock().utcNow()};
     nlohmann::ordered_json line;
     line["time"] = formatIsoTime(event.time);
     line["name"] = event.name;

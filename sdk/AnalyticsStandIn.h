@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Clock.h"
+#include "sdk/AnalyticsLimits.h"
 #include "sdk/AnalyticsSdk.h"
 #include "sdk/JsonLinesFile.h"
 
@@ -23,11 +24,16 @@ struct AnalyticsEvent {
 //   {"time": "2026-01-01T00:00:00.000Z", "name": "AdPaid",
 //    "parameters": [{"name": "LevelNo", "type": "integer", "value": 3}, ...]}
 // (types "text", "integer", "decimal"), and kept in memory for the run.
+// The service's collection limits apply first (see AnalyticsLimits): what it
+// would drop or change is recorded as it would keep it, and said in one log
+// line naming the event. The distinct event names of the data directory are
+// kept in analytics_event_names.jsonl.
 class AnalyticsStandIn : public AnalyticsSdk {
 public:
     explicit AnalyticsStandIn(Engine& engine);
 
     static constexpr std::string_view FileName = "events.jsonl";
+    static constexpr std::string_view NamesFileName = "analytics_event_names.jsonl";
 
     using AnalyticsSdk::logEvent;
     void logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) override;
@@ -38,6 +44,7 @@ public:
 private:
     Engine& engine_;
     JsonLinesFile file_;
+    AnalyticsLimits limits_;
     std::vector<AnalyticsEvent> events_;
 };
 

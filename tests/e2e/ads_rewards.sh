@@ -133,4 +133,6 @@ paced = open(work + "/paced.log").read()
 check("Quorvex: Cannot Show Ads because of time." in paced, "the time rule refused LevelComplete", "")
 check(paidPlaceholders("paced") == ["GamePlayAd"], "only the countdown's interstitial", paidPlaceholders("paced"))
 PY
+# Every event of these flows is one the analytics service takes as sent.
+if grep -h "Analytics: " "$work"/*.log; then echo "the analytics service would alter events"; exit 1; fi
 echo "ads rewards: ok"

@@ -84,7 +84,10 @@ TEST(AnalyticsStandIn, AnUnwritableRecordIsReportedOnceAndEventsAreStillKept) {
     AnalyticsStandIn sdk(engine);
     sdk.logEvent("LevelStart");
     sdk.logEvent("LevelComplete");
-    EXPECT_EQ(log.count("cannot record to '"), 1u);
+    // Once for each file it keeps: the events and their distinct names.
+    for (std::string_view file : {AnalyticsStandIn::FileName, AnalyticsStandIn::NamesFileName})
+        EXPECT_EQ(log.count("cannot record to '" + (blocker / "data" / file).string() + "'"), 1u)
+            << file;
     EXPECT_EQ(sdk.events().size(), 2u);
     std::filesystem::remove_all(blocker);
 }
@@ -136,12 +139,14 @@ TEST(AnalyticsStandIn, MemoryKeepsTheLatestEventsAndTheFileEveryOne) {
     engine.app().dataDir = dir.path();
     AnalyticsStandIn sdk(engine);
     constexpr int sent = 5 * int(RecentEntries);
+    // Fewer distinct names than the service takes, so every event is kept as sent.
+    auto name = [](size_t i) { return "Event" + std::to_string(i % 300); };
     for (int i = 0; i < sent; ++i)
-        sdk.logEvent("Event" + std::to_string(i));
+        sdk.logEvent(name(i));
     ASSERT_GE(sdk.events().size(), RecentEntries);
     EXPECT_LE(sdk.events().size(), 2 * RecentEntries);
     for (size_t i = 0; i < sdk.events().size(); ++i)
-        EXPECT_EQ(sdk.events()[i].name, "Event" + std::to_string(sent - sdk.events().size() + i));
+        EXPECT_EQ(sdk.events()[i].name, name(sent - sdk.events().size() + i));
     std::ifstream file(dir / std::string(AnalyticsStandIn::FileName));
     int lines = 0;
     for (std::string line; std::getline(file, line);)
