@@ -3,23 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 #include "hub/Quorvex.h"
+#include "sdk/ServiceAnswer.h"
 
 namespace gyrix {
 
 namespace {
-
-// What a service call answers, once it has: the routine waiting for it looks
-// here every frame, so no callback ever points at a component that is gone.
-template <class T> using Answer = std::shared_ptr<std::optional<T>>;
-template <class T> Answer<T> newAnswer() {
-    return std::make_shared<std::optional<T>>();
-}
-// The wait for an answer the routine holds. It captures a plain pointer: this
-// compiler destroys the operand of a co_await twice, which only a trivially
-// copyable capture survives.
-template <class T> WaitUntil untilAnswered(const Answer<T>& answer) {
-    return WaitUntil{[slot = answer.get()] { return slot->has_value(); }};
-}
 
 struct FlowAnswer {
     std::optional<StoreError> error;
@@ -72,7 +60,7 @@ Routine GooglePlayReviewManager::loadAppReviewDialog() {
         co_return;
     }
     _reviewManager = ReviewSdk::get().createClient();
-    Answer<FlowAnswer> answer = newAnswer<FlowAnswer>();
+    ServiceAnswer<FlowAnswer> answer = newServiceAnswer<FlowAnswer>();
     _reviewManager->requestReviewFlow([answer](std::optional<StoreError> error, ReviewInfo info) {
         *answer = FlowAnswer{error, info};
     });
@@ -108,7 +96,7 @@ Routine GooglePlayReviewManager::showInAppReview() {
     // a second request while this one waits is refused.
     ReviewInfo info = *_playReviewInfo;
     _playReviewInfo.reset();
-    Answer<std::optional<StoreError>> answer = newAnswer<std::optional<StoreError>>();
+    ServiceAnswer<std::optional<StoreError>> answer = newServiceAnswer<std::optional<StoreError>>();
     _reviewManager->launchReviewFlow(
         info, [answer](std::optional<StoreError> error) { *answer = error; });
     co_await untilAnswered(answer);

@@ -16,7 +16,9 @@
 #include "hub/GooglePlayReviewManager.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/ServiceSettings.h"
+#include "sdk/AppUpdateSdk.h"
 #include "sdk/QualityControlBridge.h"
+#include "sdk/ServiceAnswer.h"
 
 namespace gyrix {
 
@@ -620,8 +622,64 @@ void Quorvex::enabelRVInterAds() {
     if (RVInterObj) RVInterObj->setActive(true);
 }
 
+// ---- The flexible app update ---------------------------------------------------
+
 void Quorvex::startCheckingForAnUpdate() {
-    notAvailable("The app update");
+    // Two updates side by side would download and complete twice.
+    if (appUpdateManager) {
+        log("App Update is already being checked in this run.");
+        return;
+    }
+    appUpdateManager = AppUpdateSdk::get().createClient();
+    UpdateCheckRoutine = StartRoutine(CheckForUpdate());
+}
+
+Routine Quorvex::CheckForUpdate() {
+    struct InfoAnswer {
+        std::optional<StoreError> error;
+        AppUpdateInfo info;
+    };
+    ServiceAnswer<InfoAnswer> answer = newServiceAnswer<InfoAnswer>();
+    appUpdateManager->getAppUpdateInfo(
+        [answer](std::optional<StoreError> error, AppUpdateInfo info) {
+            *answer = InfoAnswer{error, info};
+        });
+    co_await untilAnswered(answer);
+    if (std::optional<StoreError> error = (*answer)->error) {
+        log("App Update Check Failed with Error: " + std::string(storeErrorName(*error)));
+        co_return;
+    }
+    appUpdateInfoResult = std::make_shared<AppUpdateInfo>((*answer)->info);
+    appUpdateOptions = std::make_shared<AppUpdateOptions>(AppUpdateOptions{false});
+    const std::optional<int>& days = appUpdateInfoResult->clientVersionStalenessDays;
+    // Only logged: neither value, nor whether an update is offered, decides anything.
+    log("App Update Check is Successful.Starting Update Logic with Staneless Days: " +
+        (days ? std::to_string(*days) : std::string()) +
+        " and Priroty: " + std::to_string(appUpdateInfoResult->updatePriority));
+    StartRoutine(StartFlexibleUpdate());
+}
+
+Routine Quorvex::StartFlexibleUpdate() {
+    std::shared_ptr<const AppUpdateRequest> request =
+        appUpdateManager->startUpdate(*appUpdateInfoResult, *appUpdateOptions);
+    log("App Update Started.");
+    // The store's screens may take the focus while the update runs.
+    pauseOpenAdsTemporarily();
+    while (!request->IsDone)
+        co_await NextFrame{};
+    if (request->error)
+        log("App Update Start Failed with Error: " + std::string(storeErrorName(*request->error)));
+    log("App Update Finished.");
+    StartRoutine(CompleteFlexibleUpdate());
+}
+
+Routine Quorvex::CompleteFlexibleUpdate() {
+    enableOpenAdsWhichWereTemporarilyPaused();
+    // On success the app restarts into the new version and the answer never comes.
+    ServiceAnswer<StoreError> failure = newServiceAnswer<StoreError>();
+    appUpdateManager->completeUpdate([failure](StoreError error) { *failure = error; });
+    co_await untilAnswered(failure);
+    log("Update Failed with Error: " + std::string(storeErrorName(**failure)));
 }
 bool Quorvex::ShowRateUsDialog(int) {
     notAvailable("The rate-us dialog");

@@ -228,6 +228,10 @@ private:
     // The re-enable timer: lifts the open-ad pause 15 s of game time after the
     // last lift request.
     Routine pauseOpenAdTemp();
+    // The flexible app update, each routine starting the next.
+    Routine CheckForUpdate();
+    Routine StartFlexibleUpdate();
+    Routine CompleteFlexibleUpdate();
     void notAvailable(std::string_view feature);
     // An ad asked for before the ad initialisation: said, and the app quits.
     void quitBeforeInitialisation();

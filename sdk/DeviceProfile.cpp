@@ -87,6 +87,19 @@ json builtInDefaults() {
           {"clickLeavesApp", false},
           {"awaySeconds", 3.0}}},
         {"notifications", {{"permission", "granted"}, {"cancelError", ""}, {"sendError", ""}}},
+        // The store's update service: what a check finds (staleness -1: not
+        // given), how the download ends, and how completing it ends.
+        {"appUpdate",
+         {{"checkError", ""},
+          {"available", false},
+          {"stalenessDays", -1},
+          {"priority", 0},
+          {"checkSeconds", 0.3},
+          {"startError", ""},
+          {"startCompletes", true},
+          {"startSeconds", 2.0},
+          {"completeError", ""},
+          {"completeSeconds", 0.5}}},
         {"review",
          {{"requestError", ""},
           {"requestSeconds", 0.3},
@@ -106,7 +119,7 @@ struct NumberRange {
 };
 constexpr double kMaxSeconds = 600;
 // "*" stands for any one member name (the ad formats).
-const std::array<NumberRange, 21> kRanges{{
+const std::array<NumberRange, 26> kRanges{{
     {"consent.seconds", 0, kMaxSeconds, "seconds"},
     {"remoteConfig.seconds", 0, kMaxSeconds, "seconds"},
     {"admob.initSeconds", 0, kMaxSeconds, "seconds"},
@@ -125,14 +138,20 @@ const std::array<NumberRange, 21> kRanges{{
     {"viewer.closeSeconds", 0, kMaxSeconds, "seconds"},
     {"viewer.clickSeconds", 0, kMaxSeconds, "seconds"},
     {"viewer.awaySeconds", 0, kMaxSeconds, "seconds"},
+    {"appUpdate.stalenessDays", -1, 36500, "days, -1: not given"},
+    {"appUpdate.priority", 0, 5, "the update's priority"},
+    {"appUpdate.checkSeconds", 0, kMaxSeconds, "seconds"},
+    {"appUpdate.startSeconds", 0, kMaxSeconds, "seconds"},
+    {"appUpdate.completeSeconds", 0, kMaxSeconds, "seconds"},
     {"review.requestSeconds", 0, kMaxSeconds, "seconds"},
     {"review.launchSeconds", 0, kMaxSeconds, "seconds"},
     {"review.sheetSeconds", 0, kMaxSeconds, "seconds"},
 }};
 
 // Texts that name a store error, or are empty for none.
-const std::array<std::string_view, 2> kStoreErrorMembers{"review.requestError",
-                                                         "review.launchError"};
+const std::array<std::string_view, 5> kStoreErrorMembers{
+    "appUpdate.checkError", "appUpdate.startError", "appUpdate.completeError",
+    "review.requestError", "review.launchError"};
 
 // Texts that take one of a few words.
 struct Choice {

@@ -21,8 +21,8 @@ enum class DeviceOrientation {
 
 // The device the outside-service stand-ins pretend to run on: reachability,
 // orientation, consent answers, remote values, ad fill and latency, the person
-// watching full-screen ads, the notification service, the store's review
-// service. One JSON object; every member is optional and has a default, an
+// watching full-screen ads, the notification service, the store's update
+// and review services. One JSON object; every member is optional and has a default, an
 // unknown member or a value of the wrong type is an error that names it, and
 // a rejected change leaves the profile as it was.
 class DeviceProfile {

@@ -120,6 +120,10 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
         {"review.requestError=Oops", "'review.requestError' must be empty or one of "
                                      "ServiceUnavailable, NetworkError"},
         {"review.launchError=networkerror", "'review.launchError' must be empty or one of"},
+        {"appUpdate.completeError=Restart", "'appUpdate.completeError' must be empty or one of"},
+        {"appUpdate.stalenessDays=-2", "'appUpdate.stalenessDays' must be from -1 to 36500"},
+        {"appUpdate.stalenessDays=1.5", "'appUpdate.stalenessDays' must be a whole number"},
+        {"appUpdate.priority=6", "'appUpdate.priority' must be from 0 to 5"},
         {"review.sheetSeconds=601", "'review.sheetSeconds' must be from 0 to 600"},
     };
     for (const Case& c : cases) {
