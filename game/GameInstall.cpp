@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
 #include "game/NewGyrixUnlocked.h"
+#include "game/RateSystem.h"
 #include "game/ShowSound.h"
 #include "game/TileStatus.h"
 #include "game/VibrationTest.h"
@@ -37,6 +38,7 @@ void registerComponents(Engine& engine) {
         .op("SettingsButton", &GameManager::SettingsButton)
         .op("SoundOn", &GameManager::SoundOn)
         .op("SoundOff", &GameManager::SoundOff)
+        .op("RateUs", &GameManager::RateUs)
         .op("TurnOffObjects", &GameManager::TurnOffObjects)
         .op("powerFullGyrixInstantiate", &GameManager::powerFullGyrixInstantiate)
         .op("InterstitialAdForPowerFullInstaniate",
@@ -54,6 +56,9 @@ void registerComponents(Engine& engine) {
         .op("WooshSound", &BGMusicManager::WooshSound)
         .op("ButtonAppear", &BGMusicManager::ButtonAppear)
         .op("PlayBarCollisionSound", &BGMusicManager::PlayBarCollisionSound);
+    registry.add<RateSystem>()
+        .op("RateUsSubmit", &RateSystem::RateUsSubmit)
+        .op("ClosePanel", &RateSystem::ClosePanel);
     registry.add<ShowSound>();
     registry.add<VibrationTest>();
     registry.add<GyrixData>();

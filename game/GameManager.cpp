@@ -281,6 +281,10 @@ void GameManager::SettingsButton() {
     store.setInt("Settings", wasOff ? 1 : 0);
 }
 
+void GameManager::RateUs() {
+    setActive(rateUs, true);
+}
+
 void GameManager::SoundOnOff(bool sound) {
     Audio::of(engine()).setPaused(!sound);
 }

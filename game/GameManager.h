@@ -41,6 +41,7 @@ public:
     Ref<Text> timer;                       // digits of the ad countdown
     Ref<GameObject> getGyrixPanel;         // announces a newly unlocked unit level
     Ref<GameObject> settings;              // settings panel
+    Ref<GameObject> rateUs;                // star rating dialog, opened from the settings panel
     Ref<GameObject> levelWinPanel;
     Ref<GameObject> levelFailedPanel;
     Ref<GameObject> loading;
@@ -104,6 +105,7 @@ public:
     void SoundOnOff(bool sound);
     void SoundOn() { SoundOnOff(true); } // the two sound controls of the settings panel
     void SoundOff() { SoundOnOff(false); }
+    void RateUs(); // the settings panel's "Rate us" control: opens the star rating dialog
     void TurnOffObjects();
 
     // ---- Buying and upgrades --------------------------------------------

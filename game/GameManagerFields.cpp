@@ -271,6 +271,8 @@ const FieldTableBase& GameManager::fields() {
             .field("getGyrixPanel", &GameManager::getGyrixPanel,
                    "announces a newly unlocked unit level")
             .field("settings", &GameManager::settings, "settings panel")
+            .field("rateUs", &GameManager::rateUs,
+                   "star rating dialog (RateSystem), opened by the settings panel's \"Rate us\"")
             .field("levelWinPanel", &GameManager::levelWinPanel, "the panel of a won level")
             .field("levelFailedPanel", &GameManager::levelFailedPanel, "the panel of a lost level")
             .field("loading", &GameManager::loading, "the loading panel")

@@ -14,10 +14,12 @@
 #include "hub/ATTDialog.h"
 #include "hub/CustomATT.h"
 #include "hub/DailyNotification.h"
+#include "hub/EmptyStarModel.h"
 #include "hub/FirebaseInstall.h"
 #include "hub/GooglePlayReviewManager.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/Quorvex.h"
+#include "hub/RateUSManager.h"
 #include "hub/RateUsOrientationManager.h"
 #include "hub/ServiceSettings.h"
 #include "sdk/AdScreen.h"
@@ -52,6 +54,9 @@ void registerComponents(Engine& engine) {
     registry.add<RateUsOrientationManager>();
     registry.add<DailyNotification>();
     registry.add<GooglePlayReviewManager>().op("loadData", &GooglePlayReviewManager::loadData);
+    // The rate-us dialog and its stars bind their own buttons.
+    registry.add<RateUSManager>();
+    registry.add<EmptyStarModel>();
     // The loads are bound so that the retry and reload timers can invoke them.
     registry.add<InterestitialsManager>().op("loadInterestitials",
                                              &InterestitialsManager::loadInterestitials);

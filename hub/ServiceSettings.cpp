@@ -48,10 +48,29 @@ bool ServiceSettings::load(const std::filesystem::path& file, std::string* error
                     "the configuration file '" + file.string() + "': '" + name + "' must be a text";
             return false;
         }
-        values[name] = value.get<std::string>();
+        std::string text = value.get<std::string>();
+        if (auto problem = problemWith(name, text)) {
+            if (error)
+                *error =
+                    "the configuration file '" + file.string() + "': '" + name + "' " + *problem;
+            return false;
+        }
+        values[name] = std::move(text);
     }
     values_ = std::move(values);
     return true;
+}
+
+std::optional<std::string> ServiceSettings::problemWith(std::string_view name,
+                                                        std::string_view value) {
+    if (name != StorePageURL && name != FeedbackEmail) return std::nullopt;
+    if (value.empty()) return "must not be empty";
+    if (value.find_first_of("?&#") != std::string_view::npos)
+        return "must not contain '?', '&' or '#'";
+    if (value.front() == '-') return "must not begin with '-'";
+    if (name == StorePageURL && !value.starts_with("https://") && !value.starts_with("http://"))
+        return "must begin with https:// or http://";
+    return std::nullopt;
 }
 
 std::optional<std::string> ServiceSettings::text(std::string_view name) const {

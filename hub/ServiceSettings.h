@@ -17,6 +17,12 @@ class Engine;
 //   {"ApplovinSDKKey": "...", "AppsFlyerDevKey": "..."}
 // A key missing there keeps the value the scene ships with. Values are never
 // logged. Each engine has its own settings, empty until loaded.
+//
+// The rating dialog's links are settings too: "StorePageURL" (the app's store
+// page, http or https) and "FeedbackEmail" (the address poor ratings are
+// mailed to). Both go into a link as they are, so neither may hold "?", "&"
+// or "#" (which would add parameters or cut the link) nor begin with "-"
+// (which the opener would take for an option).
 class ServiceSettings {
 public:
     static ServiceSettings& of(Engine& engine);
@@ -32,6 +38,12 @@ public:
     void set(std::string name, std::string value) { values_[std::move(name)] = std::move(value); }
 
     std::optional<std::string> text(std::string_view name) const;
+
+    static constexpr std::string_view StorePageURL = "StorePageURL";
+    static constexpr std::string_view FeedbackEmail = "FeedbackEmail";
+    // Why `value` cannot stand as the setting `name` ("must not ..."), or
+    // nothing when it can. Settings without a rule take any text.
+    static std::optional<std::string> problemWith(std::string_view name, std::string_view value);
 
 private:
     std::map<std::string, std::string, std::less<>> values_;

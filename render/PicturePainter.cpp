@@ -78,13 +78,17 @@ bool PicturePainter::draw(Canvas& canvas, std::string_view id, glm::vec2 min, gl
         which = Icon::Video;
     else if (id == "gear")
         which = Icon::Gear;
-    else if (id == "rare_spin")
+    else if (id == "rare_spin" || id == "star")
         which = Icon::Star;
+    else if (id == "star_empty")
+        which = Icon::StarEmpty;
     else
         return false;
 
     bool wide = size.x >= 1.5f * size.y;
-    if (!style.raised && !wide) {
+    // Rating stars are their own controls: bare, without a plate.
+    bool bare = id == "star" || id == "star_empty";
+    if ((!style.raised || bare) && !wide) {
         icon(canvas, which, center, side, isWhite(color) ? nullptr : &color, color.a);
         return true;
     }
@@ -175,9 +179,10 @@ void PicturePainter::icon(Canvas& canvas, Icon icon, glm::vec2 c, float s, const
         canvas.ring(c, r, r * 0.45f, metal);
         break;
     }
-    case Icon::Star: {
-        // Five points around a pentagon's heart.
-        glm::vec4 gold = own(rgb(1.0f, 0.82f, 0.2f));
+    case Icon::Star:
+    case Icon::StarEmpty: {
+        // Five points around a pentagon's heart; an empty star is a grey one.
+        glm::vec4 gold = own(icon == Icon::Star ? rgb(1.0f, 0.82f, 0.2f) : rgb(0.4f, 0.42f, 0.48f));
         float r = s * 0.46f;
         for (int i = 0; i < 5; ++i) {
             float a = pi / 2 + float(i) * 2 * pi / 5;

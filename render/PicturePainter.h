@@ -12,13 +12,14 @@ namespace gyrix {
 //   "gyrix_N"      the spinning top of unit level N (1..25) in that level's
 //                  colour, N on a badge
 //   "gyrix_power"  the power-up top, a star on its badge
-//   "coin", "coin_small", "video", "gear", "rare_spin"   icons: a coin, a
-//                  play sign on a screen, a cog, a star
+//   "coin", "coin_small", "video", "gear", "rare_spin" or "star", "star_empty"
+//                  icons: a coin, a play sign on a screen, a cog, a star, a
+//                  grey star (a rating not given)
 // A unit picture fits its rectangle. An icon alone in a squarish rectangle is
 // drawn in the image's colour (white: its own colours). An icon on a button,
 // or in a rectangle at least half again as wide as tall, becomes a plate of
 // the image's colour with the icon on it, at the left end of a wide one,
-// leaving the middle to a label.
+// leaving the middle to a label; the two rating stars stay bare on a button.
 class PicturePainter {
 public:
     explicit PicturePainter(Font& badgeFont) : font_(badgeFont) {}
@@ -37,7 +38,7 @@ public:
     static glm::vec4 levelColor(int level);
 
 private:
-    enum class Icon { Coin, Video, Gear, Star };
+    enum class Icon { Coin, Video, Gear, Star, StarEmpty };
     void top(Canvas& canvas, glm::vec2 center, float size, const glm::vec4& body, int level,
              float alpha) const;
     void icon(Canvas& canvas, Icon icon, glm::vec2 center, float size, const glm::vec4* color,

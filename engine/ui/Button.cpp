@@ -25,8 +25,14 @@ std::optional<OperationName> splitOperation(std::string_view text) {
 
 } // namespace
 
-void Button::addListener(std::function<void()> listener) {
-    if (listener) listeners_.push_back(std::move(listener));
+Button::ListenerId Button::addListener(std::function<void()> listener) {
+    if (!listener) return 0;
+    listeners_.push_back({nextListenerId_, std::move(listener)});
+    return nextListenerId_++;
+}
+
+void Button::removeListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
 bool Button::click() {
@@ -42,7 +48,7 @@ bool Button::click() {
     // the listeners it had when it began.
     auto listeners = listeners_;
     for (auto& l : listeners)
-        l();
+        l.call();
     return true;
 }
 

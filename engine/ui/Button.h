@@ -26,8 +26,13 @@ public:
     std::string operation;
     bool interactable = true;
 
-    // Called after the operation on every click, in the order added.
-    void addListener(std::function<void()> listener);
+    // Called after the operation on every click, in the order added. The id
+    // removes it again; a component that adds one while it is enabled removes
+    // it when disabled, so that enabling it again does not add a second one.
+    using ListenerId = unsigned long;
+    ListenerId addListener(std::function<void()> listener);
+    void removeListener(ListenerId id);
+    void removeAllListeners() { listeners_.clear(); }
 
     // Runs the operation and the listeners if the button is interactable and
     // active; a failed operation is logged as an error naming the button.
@@ -37,7 +42,12 @@ public:
     static const FieldTableBase& fields();
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    struct Listener {
+        ListenerId id;
+        std::function<void()> call;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId nextListenerId_ = 1;
 };
 
 } // namespace gyrix

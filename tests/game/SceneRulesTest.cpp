@@ -148,6 +148,17 @@ const BrokenRule kRules[] = {
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
+    {"StorePageWithAQuery",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
+             "https://gyrix.example/app?id=1";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must not contain '?', "
+     "'&' or '#'"},
+    {"FeedbackAddressLikeAnOption",
+     [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
+     "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not begin with "
+     "'-'"},
 };
 
 class SceneRules : public ::testing::TestWithParam<BrokenRule> {};
