@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 #include "engine/scene_format/SceneDescription.h"
 
 #include <stdexcept>
@@ -19,41 +20,55 @@ void keepWhole(SceneBuilder& builder, bool built) {
     builder.engine().app().fail("the main scene cannot be built");
 }
 
+void build(SceneBuilder& builder, const MainSceneFiles& files) {
+    auto part = [&](const nlohmann::json& description, const char* name) {
+        return buildSceneFromJson(builder, description, (files.dir / name).string());
+    };
+    keepWhole(builder, part(files.board, "main.json") && part(files.battle, "main_battle.json") &&
+                           (!files.services || part(*files.services, "main_services.json")));
+}
+
 } // namespace
 
 void registerMainScene(Engine& engine, const std::filesystem::path& dir,
                        MainSceneServices services) {
-    engine.scenes().registerScene("main", [dir, services](SceneBuilder& builder) {
-        std::filesystem::path from = dir.empty() ? sceneDirectory() : dir;
-        keepWhole(builder, buildSceneFromFile(builder, from / "main.json") &&
-                               buildSceneFromFile(builder, from / "main_battle.json") &&
-                               (services == MainSceneServices::Without ||
-                                buildSceneFromFile(builder, from / "main_services.json")));
+    // Read at the first load and kept for the run: every level after it builds
+    // from memory. A failed read is tried again at the next load.
+    auto files = std::make_shared<std::shared_ptr<const MainSceneFiles>>();
+    engine.scenes().registerScene("main", [dir, services, files](SceneBuilder& builder) {
+        if (!*files) {
+            try {
+                *files = MainSceneFiles::read(dir, services);
+            } catch (const std::runtime_error& e) {
+                Log::get().error(e.what());
+                keepWhole(builder, false);
+                return;
+            }
+        }
+        build(builder, **files);
     });
 }
 
-std::shared_ptr<const MainSceneFiles> MainSceneFiles::read(const std::filesystem::path& dir) {
+std::shared_ptr<const MainSceneFiles> MainSceneFiles::read(const std::filesystem::path& dir,
+                                                           MainSceneServices services) {
     auto files = std::make_shared<MainSceneFiles>();
     files->dir = dir.empty() ? sceneDirectory() : dir;
-    auto load = [&](const char* name, nlohmann::json& into) {
+    auto load = [&](const char* name) {
         std::string why;
         std::optional<nlohmann::json> json = readJsonFile(files->dir / name, why, true);
         if (!json)
             throw std::runtime_error("scene file " + (files->dir / name).string() + ": " + why);
-        into = std::move(*json);
+        return std::move(*json);
     };
-    load("main.json", files->board);
-    load("main_battle.json", files->battle);
+    files->board = load("main.json");
+    files->battle = load("main_battle.json");
+    if (services == MainSceneServices::With) files->services = load("main_services.json");
     return files;
 }
 
 void registerMainScene(Engine& engine, std::shared_ptr<const MainSceneFiles> files) {
-    engine.scenes().registerScene("main", [files](SceneBuilder& builder) {
-        keepWhole(builder,
-                  buildSceneFromJson(builder, files->board, (files->dir / "main.json").string()) &&
-                      buildSceneFromJson(builder, files->battle,
-                                         (files->dir / "main_battle.json").string()));
-    });
+    engine.scenes().registerScene("main",
+                                  [files](SceneBuilder& builder) { build(builder, *files); });
 }
 
 } // namespace gyrix

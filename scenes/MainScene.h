@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace gyrix {
 
@@ -18,19 +19,22 @@ enum class MainSceneServices { Without, With };
 // scenes/main.json, then the battle (arena, fight control, outcome panels)
 // from scenes/main_battle.json, then the services.
 // Register it after the splash scene: the game reloads it by its build index
-// for every level. The files come from `dir`, or from sceneDirectory() at
-// each load when it is empty.
+// for every level. The files come from `dir` (empty: sceneDirectory() at
+// the first load); they are read at the first load and kept for the run, so
+// a level change builds from memory.
 void registerMainScene(Engine& engine, const std::filesystem::path& dir = {},
                        MainSceneServices services = MainSceneServices::Without);
 
-// The two files of the game scene, read once: engines that build the scene
+// The files of the game scene, read once: engines that build the scene
 // again and again (the simulator's) share one copy and only read it.
 struct MainSceneFiles {
     std::filesystem::path dir;
     nlohmann::json board, battle;
-    // Reads both files from `dir` (empty: sceneDirectory()); throws naming
+    std::optional<nlohmann::json> services; // with MainSceneServices::With
+    // Reads the files from `dir` (empty: sceneDirectory()); throws naming
     // the file and what is wrong with it.
-    static std::shared_ptr<const MainSceneFiles> read(const std::filesystem::path& dir);
+    static std::shared_ptr<const MainSceneFiles>
+    read(const std::filesystem::path& dir, MainSceneServices services = MainSceneServices::Without);
 };
 
 // The game scene built from files read before.

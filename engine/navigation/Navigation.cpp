@@ -153,14 +153,10 @@ void collect(Geometry& g, GameObject& o, std::optional<std::string>& problem) {
     }
 }
 
-// The Recast pipeline for one tile over the whole geometry.
-struct BuildResult {
-    unsigned char* data = nullptr;
-    int size = 0;
-};
-
-BuildResult buildTile(const Geometry& g, const NavMeshSurface& s) {
-    BuildResult out;
+// The Recast pipeline for one tile over the whole geometry; empty when the
+// geometry has no walkable area.
+std::vector<unsigned char> buildTile(const Geometry& g, const NavMeshSurface& s) {
+    std::vector<unsigned char> out;
     int nv = int(g.verts.size() / 3), nt = int(g.tris.size() / 3);
     if (nt == 0) return out;
 
@@ -255,7 +251,10 @@ BuildResult buildTile(const Geometry& g, const NavMeshSurface& s) {
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
-    if (!dtCreateNavMeshData(&p, &out.data, &out.size)) out = {};
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (dtCreateNavMeshData(&p, &data, &size)) out.assign(data, data + size);
+    dtFree(data);
     cleanup();
     return out;
 }
@@ -360,15 +359,23 @@ bool NavigationSystem::build() {
         }
     }
     if (!settings) return false;
-    BuildResult tile = buildTile(g, *settings);
-    if (!tile.data) {
+    // A level change brings the same arena again: its tile is kept, not rebuilt.
+    std::array<float, 5> how{settings->agentRadius, settings->agentHeight, settings->maxClimb,
+                             settings->maxSlope, settings->cellSize};
+    if (!built_ || built_->verts != g.verts || built_->tris != g.tris || built_->settings != how)
+        built_ = BuiltTile{buildTile(g, *settings), std::move(g.verts), std::move(g.tris), how};
+    const std::vector<unsigned char>& tile = built_->data;
+    if (tile.empty()) {
         Log::get().error("navigation: no walkable area in the NavMeshSurface geometry (" +
-                         std::to_string(g.tris.size() / 3) + " triangles)");
+                         std::to_string(built_->tris.size() / 3) + " triangles)");
         return false;
     }
+    // The mesh owns and frees its copy of the tile.
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+    if (data) std::copy(tile.begin(), tile.end(), data);
     mesh_ = dtAllocNavMesh();
-    if (!mesh_ || dtStatusFailed(mesh_->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
-        dtFree(tile.data); // not taken by the mesh
+    if (!data || !mesh_ || dtStatusFailed(mesh_->init(data, int(tile.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data); // not taken by the mesh
         freeMesh();
         Log::get().error("navigation: the mesh could not be set up");
         return false;

@@ -4,6 +4,7 @@
 // public entry; NavigationSystem is internal to NavMeshSurface and
 // NavMeshAgent.
 
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -29,8 +30,9 @@ namespace Navigation {
 
 // Rebuilds the mesh from the surfaces of the live scenes now. Scene
 // activation does this by itself, and surfaces enabled or disabled at other
-// times have it rebuilt at the next Navigation stage. False when there is no
-// walkable geometry.
+// times have it rebuilt at the next Navigation stage. Geometry and settings
+// equal to the last build's reuse its tile (a level change brings the same
+// arena again). False when there is no walkable geometry.
 bool buildNavMesh(Engine& engine);
 bool hasNavMesh(Engine& engine);
 // The nearest point of the mesh within maxDistance (metres) of `position`.
@@ -72,7 +74,16 @@ private:
     void freeMesh();
     glm::vec3 agentPosition(const NavMeshAgent& a) const; // object position at the mesh's level
 
+    // A built tile and what it was built from.
+    struct BuiltTile {
+        std::vector<unsigned char> data; // empty: no walkable area
+        std::vector<float> verts;
+        std::vector<int> tris;
+        std::array<float, 5> settings; // the governing surface's build fields
+    };
+
     Engine& engine_;
+    std::optional<BuiltTile> built_; // the last build's, for geometry that has not changed
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;

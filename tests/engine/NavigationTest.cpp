@@ -192,6 +192,38 @@ TEST_F(Arena, ASceneSwitchRebuildsTheMeshForTheNewScenesAgents) {
     EXPECT_TRUE(runUntilNear(agent->gameObject(), {27, 0, -1}, 0.3f, 5.0f));
 }
 
+// A level change brings the same floor again and keeps its mesh; a floor
+// whose size or build settings differ must not get the kept one.
+TEST_F(Arena, AReloadKeepsTheMeshOnlyForUnchangedGeometryAndSettings) {
+    auto floorScene = [this](const char* name, float size, float agentRadius) {
+        engine.scenes().registerScene(name, [size, agentRadius](SceneBuilder& b) {
+            GameObject& floor = b.create("floor");
+            floor.transform().setPosition({0, -0.5f, 0});
+            floor.addComponent<BoxCollider>().size = {size, 1, size};
+            floor.addComponent<NavMeshSurface>().agentRadius = agentRadius;
+        });
+    };
+    floorScene("same", 20, 0.5f);
+    floorScene("wide", 40, 0.5f);
+    floorScene("eroded", 20, 2.0f);
+    auto onMesh = [this](glm::vec3 p) {
+        return Navigation::samplePosition(engine, p, 0.3f).has_value();
+    };
+    const glm::vec3 farOut{15, 0, 15}, nearEdge{9.2f, 0, 0};
+    struct Step {
+        const char* scene;
+        bool farOut, nearEdge;
+    };
+    for (Step step : {Step{"same", false, true}, Step{"wide", true, true},
+                      Step{"eroded", false, false}, Step{"same", false, true}}) {
+        SCOPED_TRACE(step.scene);
+        engine.scenes().loadScene(step.scene);
+        ASSERT_TRUE(Navigation::hasNavMesh(engine));
+        EXPECT_EQ(onMesh(farOut), step.farOut);
+        EXPECT_EQ(onMesh(nearEdge), step.nearEdge);
+    }
+}
+
 TEST_F(Arena, SteeredOpponentsMeetAndThePushSeparatesThem) {
     GameObject& a = unit("a", {-6, 0.5f, 6});
     GameObject& b = unit("b", {6, 0.5f, 6});

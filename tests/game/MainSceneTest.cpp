@@ -1,13 +1,17 @@
 #include "scenes/MainScene.h"
 
 #include "BoardFixture.h"
+#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene_format/SceneDescription.h"
 #include "engine/ui/Camera.h"
 #include "game/TileStatus.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 using namespace gyrix;
@@ -121,4 +125,25 @@ TEST_F(MainScene, TwentyLayoutsWithEnemiesGrowingInNumberAndLevel) {
     for (auto& layout : gm().levels)
         active += layout->activeSelf();
     EXPECT_EQ(active, 1);
+}
+
+// The files are read at the first load only: a level change builds the same
+// scene from memory, whatever happens to the files meanwhile.
+TEST(MainSceneFilesRead, OnceAtTheFirstLoadNotAtEveryLevel) {
+    TempDir dir("main-scene");
+    for (const char* name : {"main.json", "main_battle.json"})
+        std::filesystem::copy_file(sceneDirectory() / name, dir / name);
+    LogCapture log;
+    BoardGame game;
+    registerMainScene(game.engine, dir.path());
+    ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+    GameManager* first = GameManager::instance;
+    std::ofstream(dir / "main.json") << "{ not a scene";
+    std::filesystem::remove(dir / "main_battle.json");
+    game.engine.store().setInt("LevelNumber", 2);
+    ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+    EXPECT_TRUE(game.engine.app().failure().empty()) << game.engine.app().failure();
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_NE(GameManager::instance, first); // the level was built anew
+    EXPECT_EQ(log.count("scene file"), 0u);
 }
