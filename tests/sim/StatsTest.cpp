@@ -4,9 +4,11 @@
 #include "sim/Parallel.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace gyrix {
@@ -64,6 +66,10 @@ TEST(RunParallel, HandsBackTheErrorOfAJobAndStops) {
                      [&](int i) {
                          ran++;
                          if (i == 5) throw std::runtime_error("job 5 failed");
+                         // Jobs that take a while, as battles do: on a busy
+                         // machine empty ones could all be done before the
+                         // failing thread is scheduled again to say stop.
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                      },
                      nullptr),
                  std::runtime_error);
