@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include "app/SessionRecorder.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemorySettingsStore.h"
 #include "engine/scene_format/FieldTable.h"
@@ -12,9 +14,14 @@
 #include "hub/ServiceSettings.h"
 #include "scenes/MainScene.h"
 #include "scenes/SplashScene.h"
+#include "sdk/DeviceProfile.h"
+#include "sdk/RemoteConfigStandIn.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace gyrix {
 
@@ -26,14 +33,92 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "gyrix-data";
 }
 
+namespace {
+
+// A new folder of its own for a replay; empty when none can be made.
+std::filesystem::path newTemporaryDir() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "gyrix-replay-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// Why a replay cannot start from `dir`, which must not hold a run's data yet.
+std::string usedDataDir(const std::filesystem::path& dir, Engine& engine) {
+    std::error_code ec;
+    if (!engine.store().all().empty() ||
+        std::filesystem::exists(dir / RemoteConfigStandIn::CacheFileName, ec))
+        return "a replay starts from the recorded data, but '" + dir.string() +
+               "' already holds settings; give --data-dir a new folder, or leave it out";
+    return {};
+}
+
+} // namespace
+
 App::App(const AppOptions& options, std::ostream& out) : options_(options) {
+    if (options_.setup && options_.setup->seed) options_.seed = *options_.setup->seed;
+    if (options_.setup && options_.dataDir.empty()) {
+        ownDataDir_ = newTemporaryDir();
+        if (ownDataDir_.empty()) setupError_ = "cannot make a temporary data directory";
+        options_.dataDir = ownDataDir_;
+    }
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
-    engine_ = std::make_unique<Engine>(Engine::Options{options_.seed, options_.headless});
-    if (!options_.headless) engine_->useSystemClock();
+    // A person is at the screen in the window, and in the replay of a window session.
+    bool person = options_.setup ? options_.setup->window : !options_.headless;
+    engine_ = std::make_unique<Engine>(Engine::Options{options_.seed, !person});
+    // A replay's clock follows the recording; a recorded window session's
+    // follows the system's, in steps the recording can hold.
+    if (!options_.headless && !options_.setup) {
+        SystemClock system;
+        if (options_.record.empty())
+            engine_->useSystemClock();
+        else
+            engine_->fakeClock()->set(system.utcNow(), system.localOffset());
+    }
     engine_->app().dataDir = options_.dataDir;
     engine_->setStore(SqliteSettingsStore::open(options_.dataDir / "settings.db"));
+    if (options_.setup && setupError_.empty()) {
+        setupError_ = usedDataDir(options_.dataDir, *engine_);
+        if (setupError_.empty() && options_.setup->remoteConfigCache) {
+            std::ofstream cache(options_.dataDir / RemoteConfigStandIn::CacheFileName);
+            cache << *options_.setup->remoteConfigCache << '\n';
+            if (!cache.flush())
+                setupError_ = "cannot write the recorded remote configuration cache";
+        }
+    }
     script_ = std::make_unique<ControlScript>(*engine_, out);
     installLayers();
+    addSetupCommands();
+}
+
+void App::addSetupCommands() {
+    auto onlyInSetup = [](const std::string& name) {
+        return name + ": only in the set-up block at the top of a recording";
+    };
+    for (const char* name : {"mode", "seed", "start"})
+        script_->addCommand(name, [onlyInSetup, name](const std::vector<std::string>&) {
+            return onlyInSetup(name);
+        });
+    script_->addTextCommand("remote-config-cache", [onlyInSetup](std::string_view) {
+        return onlyInSetup("remote-config-cache");
+    });
+    script_->addTextCommand("device", [this, onlyInSetup](std::string_view text) {
+        if (!settingUp_) return onlyInSetup("device");
+        nlohmann::json profile = nlohmann::json::parse(text, nullptr, false);
+        if (profile.is_discarded()) return std::string("device: the argument is not JSON");
+        DeviceProfile& device = DeviceProfile::of(*engine_);
+        device.reset();
+        std::string error;
+        if (!device.loadJson(profile, &error)) return "device: " + error;
+        return std::string();
+    });
+    script_->addCommand("scene", [this, onlyInSetup](const std::vector<std::string>& args) {
+        if (!settingUp_) return onlyInSetup("scene");
+        if (args.size() != 1) return std::string("usage: scene NAME");
+        options_.scene = args[0];
+        return std::string();
+    });
 }
 
 namespace {
@@ -69,20 +154,79 @@ void App::describeComponents(std::ostream& out) {
     gyrix::describeComponents(ComponentRegistry::of(engine), out);
 }
 
-App::~App() = default;
+App::~App() {
+    recorder_.reset();
+    script_.reset();
+    engine_.reset();
+    std::error_code ec;
+    if (!ownDataDir_.empty()) std::filesystem::remove_all(ownDataDir_, ec);
+}
+
+int App::runSetup(std::ostream& err) {
+    if (!options_.setup) return 0;
+    if (!setupError_.empty()) {
+        err << "gyrix: " << setupError_ << '\n';
+        return 1;
+    }
+    settingUp_ = true;
+    for (auto& [number, line] : options_.setup->lines)
+        if (std::string error = script_->runLine(line); !error.empty()) {
+            err << "script line " << number << ": " << abbreviated(error, 240) << '\n';
+            return 2;
+        }
+    settingUp_ = false;
+    return 0;
+}
+
+bool App::startRecording() {
+    bool person = !engine_->headless();
+    // The window asks the network whether it is reachable; the recording
+    // keeps the answer of the start for the whole run, so the replay has it.
+    if (person && !options_.setup) {
+        std::string assignment =
+            std::string("reachable=") + (engine_->app().isReachable() ? "true" : "false");
+        DeviceProfile::of(*engine_).set(assignment, nullptr);
+    }
+    SceneManager& scenes = engine_->scenes();
+    recorder_ = std::make_unique<SessionRecorder>();
+    std::string error;
+    if (!recorder_->open(options_.record, *engine_, *script_, options_.seed,
+                         options_.scene.empty() ? scenes.sceneName(0) : options_.scene, person,
+                         error)) {
+        recorder_.reset();
+        Log::get().error(error);
+        return false;
+    }
+    return true;
+}
 
 bool App::start() {
     if (!installError_.empty()) {
         Log::get().error(installError_);
         return false;
     }
+    if (!options_.record.empty() && !startRecording()) return false;
     SceneManager& scenes = engine_->scenes();
     return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene) &&
            engine_->app().failure().empty();
 }
 
+std::string App::finishRecording() {
+    std::string error;
+    if (recorder_) recorder_->finish(error);
+    return error;
+}
+
+void App::noteFocus(bool focused) {
+    if (recorder_) recorder_->focus(focused);
+}
+
+void App::followSystemClock() {
+    if (recorder_ && !options_.setup) recorder_->followClock(SystemClock());
+}
+
 int App::runScript(std::istream& in, std::ostream& err) {
-    return script_->run(in, err);
+    return script_->run(in, err, options_.setup ? options_.setup->nextLine : 1);
 }
 
 } // namespace gyrix

@@ -4,6 +4,7 @@
 #include "app/ConsentOverlay.h"
 #include "app/ReviewOverlay.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/TouchInput.h"
 #include "render/Screenshot.h"
 
 #include <algorithm>
@@ -21,16 +22,27 @@ constexpr std::chrono::duration<double> unsyncedFrame(1.0 / 60.0);
 
 } // namespace
 
-WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
-    : app_(app), window_(window), renderer_(renderer) {
+void claimOverlayPresses(Engine& engine) {
     // The consent form, when it is up, is over everything, the ads included;
     // the store's review sheet is over the ads.
-    window_.setPressClaim([this](glm::vec2 at) {
-        glm::ivec2 size = window_.drawableSize();
-        return ConsentOverlay::press(app_.engine(), size, at) ||
-               ReviewOverlay::press(app_.engine(), size, at) ||
-               AdOverlay::press(app_.engine(), size, at);
+    TouchInput::of(engine).setPressClaim([&engine](glm::vec2 at) {
+        glm::ivec2 size(Screen::of(engine).width(), Screen::of(engine).height());
+        return ConsentOverlay::press(engine, size, at) || ReviewOverlay::press(engine, size, at) ||
+               AdOverlay::press(engine, size, at);
     });
+}
+
+WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
+    : app_(app), window_(window), renderer_(renderer) {
+    window_.setFocusObserver([this](bool focused) { app_.noteFocus(focused); });
+}
+
+void WindowLoop::takeInput() {
+    Engine& engine = app_.engine();
+    window_.processEvents(engine);
+    leaveRoomForBanners();
+    if (window_.closeRequested()) engine.app().quit();
+    app_.followSystemClock();
 }
 
 void WindowLoop::leaveRoomForBanners() {
@@ -52,17 +64,15 @@ void WindowLoop::draw() {
 int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     Engine& engine = app_.engine();
     // A script runs its frames itself; each is shown as the next one begins,
-    // when the previous frame is complete and before anything of the next runs
-    // but the delivery of input.
-    int hook = engine.addStageHook(FrameStage::Input, [&] {
-        window_.processEvents(engine);
-        leaveRoomForBanners();
-        if (window_.closeRequested()) engine.app().quit();
+    // when the previous frame is complete, with the input taken before it.
+    app_.script().setFrameRunner([&](float seconds) {
+        takeInput();
         draw();
         window_.present();
+        engine.frame(seconds);
     });
     int code = app_.runScript(in, err);
-    engine.removeStageHook(hook);
+    app_.script().setFrameRunner(nullptr);
     return code;
 }
 
@@ -70,8 +80,7 @@ void WindowLoop::play() {
     Engine& engine = app_.engine();
     auto last = SteadyClock::now();
     while (!window_.closeRequested() && !engine.app().quitRequested()) {
-        window_.processEvents(engine);
-        leaveRoomForBanners();
+        takeInput();
         auto start = SteadyClock::now();
         float seconds = std::chrono::duration<float>(start - last).count();
         last = start;

@@ -10,11 +10,14 @@
 
 namespace gyrix {
 
+// Presses on the consent form and on the ads on screen go to them, not to the
+// game (where a person is at the screen: the window, or a replay of it).
+void claimOverlayPresses(Engine& engine);
+
 // The game in a window: each engine frame has the window's events before it
 // and is drawn after it, whether the player or a control script drives it.
 class WindowLoop {
 public:
-    // Presses on the ads on screen go to them, not to the game.
     WindowLoop(App& app, Window& window, Renderer& renderer);
 
     // Runs the control script with every frame it runs shown; closing the
@@ -30,6 +33,9 @@ public:
     static constexpr float maxFrameSeconds = 0.1f;
 
 private:
+    // What comes in from outside before each frame: the window's events, the
+    // room for banners, the system clock of a recorded session.
+    void takeInput();
     void draw();
     // The game's interface is laid out above the bottom banners on screen.
     void leaveRoomForBanners();

@@ -12,6 +12,7 @@
 #include "render/Window.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -43,15 +44,21 @@ int run(int argc, char** argv) {
     cli.add_option("--profile", options.profile, "device profile (JSON) for the service stand-ins");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_option("--scene", options.scene, "start in this scene instead of the first one");
-    cli.add_option("--width", windowOptions.width, "window width in pixels")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
-    cli.add_option("--height", windowOptions.height, "window height in pixels")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    CLI::Option* widthOption =
+        cli.add_option("--width", windowOptions.width, "window width in pixels")
+            ->check(CLI::PositiveNumber)
+            ->capture_default_str();
+    CLI::Option* heightOption =
+        cli.add_option("--height", windowOptions.height, "window height in pixels")
+            ->check(CLI::PositiveNumber)
+            ->capture_default_str();
     cli.add_flag("--fullscreen", windowOptions.fullscreen, "fill the screen");
     cli.add_option("--screenshot", screenshot,
                    "after the script, write the last frame to this PNG file and leave");
+    std::string record;
+    cli.add_option("--record", record,
+                   "write the run to this file as a control script that replays it (window or "
+                   "headless)");
     cli.add_flag("--stats", stats, "at exit, print the median and 99th-percentile frame time");
     bool describe = false;
     cli.add_flag("--describe-components", describe,
@@ -65,6 +72,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     options.dataDir = dataDir;
+    options.record = record;
 
     Log::get().addSink(std::make_shared<StderrSink>());
     if (options.headless && !screenshot.empty()) {
@@ -75,6 +83,26 @@ int run(int argc, char** argv) {
         std::cerr
             << "gyrix: --screenshot needs a --script to run the frames it shows the last of\n";
         return 1;
+    }
+    std::ifstream file;
+    if (!options.script.empty()) {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "gyrix: cannot open script '" << options.script << "'\n";
+            return 1;
+        }
+        // A recorded session starts as the recorded one did.
+        std::string error;
+        options.setup = readSessionSetup(file, error);
+        if (!error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
+        if (options.setup && options.setup->screen && !widthOption->count() &&
+            !heightOption->count()) {
+            windowOptions.width = std::max(1, options.setup->screen->first);
+            windowOptions.height = std::max(1, options.setup->screen->second);
+        }
     }
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -95,14 +123,6 @@ int run(int argc, char** argv) {
         }
     }
 
-    std::ifstream file;
-    if (!options.script.empty()) {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "gyrix: cannot open script '" << options.script << "'\n";
-            return 1;
-        }
-    }
     App app(options, std::cout);
     if (window) {
         // The scene starts knowing the screen it will be drawn on.
@@ -111,6 +131,8 @@ int run(int argc, char** argv) {
         Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
         Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
     }
+    if (!app.engine().headless()) claimOverlayPresses(app.engine());
+    if (int code = app.runSetup(std::cerr)) return code;
     // Frame time from one frame's start to the next: in the window that takes
     // in drawing and presenting.
     FrameStats frameStats;
@@ -139,6 +161,10 @@ int run(int argc, char** argv) {
         } else if (code == 0 && screenshot.empty() && !app.script().finished()) {
             loop.play();
         }
+    }
+    if (std::string error = app.finishRecording(); !error.empty()) {
+        std::cerr << "gyrix: " << error << '\n';
+        code = 1;
     }
     if (stats) std::cerr << "gyrix: " << frameStats.summary() << '\n';
     if (reportFailure(app)) code = 1;

@@ -108,6 +108,18 @@ glm::vec2 Window::toScreen(int x, int y) const {
     return {(float(x) + 0.5f) * scale.x, drawable.y - (float(y) + 0.5f) * scale.y};
 }
 
+void Window::setFocus(Engine& engine, bool focused) {
+    engine.setFocus(focused);
+    if (focusObserver_) focusObserver_(focused);
+}
+
+void Window::release(TouchInput& touch, glm::vec2 at) {
+    pressed_ = false;
+    pointer_.held = false;
+    pointer_.position = at;
+    touch.pointerUp(at);
+}
+
 void Window::processEvents(Engine& engine) {
     TouchInput& touch = TouchInput::of(engine);
     SDL_Event e;
@@ -121,38 +133,28 @@ void Window::processEvents(Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                engine.setFocus(true);
+                setFocus(engine, true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // A press the window will not see the end of ends here.
-                if (pointer_.held) {
-                    pointer_.held = false;
-                    touch.pointerUp(pointer_.position);
-                }
-                engine.setFocus(false);
+                if (pressed_) release(touch, pointer_.position);
+                setFocus(engine, false);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !pointer_.held && !claimed_) {
+            if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
                 glm::vec2 at = toScreen(e.button.x, e.button.y);
-                if (claim_ && claim_(at)) {
-                    claimed_ = true;
-                    break;
-                }
-                pointer_ = {true, at, at};
-                touch.pointerDown(pointer_.position);
+                pressed_ = true;
+                // A press an ad or form takes is not drawn as the game's.
+                pointer_ = {touch.pointerDown(at), at, at};
             }
             break;
         case SDL_MOUSEMOTION:
             pointer_.position = toScreen(e.motion.x, e.motion.y);
-            if (pointer_.held) touch.pointerMove(pointer_.position);
+            if (pressed_) touch.pointerMove(pointer_.position);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) claimed_ = false;
-            if (e.button.button == SDL_BUTTON_LEFT && pointer_.held) {
-                pointer_.held = false;
-                pointer_.position = toScreen(e.button.x, e.button.y);
-                touch.pointerUp(pointer_.position);
-            }
+            if (e.button.button == SDL_BUTTON_LEFT && pressed_)
+                release(touch, toScreen(e.button.x, e.button.y));
             break;
         default:
             break;

@@ -12,6 +12,7 @@ struct SDL_Window;
 namespace gyrix {
 
 class Engine;
+class TouchInput;
 
 struct WindowOptions {
     std::string title = "Gyrix";
@@ -40,9 +41,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     void processEvents(Engine& engine);
-    // Presses `claim` answers true for (screen pixels) are taken from the game:
-    // neither the press nor its release reaches the engine's touch pointer.
-    void setPressClaim(std::function<bool(glm::vec2)> claim) { claim_ = std::move(claim); }
+    // Told of each focus change the window hands the engine.
+    void setFocusObserver(std::function<void(bool focused)> observer) {
+        focusObserver_ = std::move(observer);
+    }
     bool closeRequested() const { return closeRequested_; }
     void present(); // the first one also shows the window
     // Whether present() waits for the display's refresh.
@@ -56,6 +58,8 @@ private:
     // The window and its context with edges smoothed by that many samples (0: none).
     bool create(const WindowOptions& options, int samples, std::string& error);
     glm::vec2 toScreen(int x, int y) const; // window coordinates to screen pixels
+    void setFocus(Engine& engine, bool focused);
+    void release(TouchInput& touch, glm::vec2 at);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr; // SDL_GLContext
@@ -63,8 +67,8 @@ private:
     bool shown_ = false;
     int samples_ = 0; // per pixel, of the window as made
     PointerState pointer_;
-    std::function<bool(glm::vec2)> claim_;
-    bool claimed_ = false; // the press being held was claimed
+    std::function<void(bool)> focusObserver_;
+    bool pressed_ = false; // the left button is down, whether the game has the press or not
 };
 
 } // namespace gyrix

@@ -75,6 +75,8 @@ template <class F> void Engine::forEachRunning(F&& f) {
 }
 
 void Engine::frame(float realSeconds) {
+    for (auto& h : std::vector(frameStartHooks_))
+        h.fn(realSeconds);
     inFrame_ = true;
     time_.advance(realSeconds);
     if (fakeClock_)
@@ -124,6 +126,16 @@ int Engine::addStageHook(FrameStage stage, std::function<void()> hook) {
 void Engine::removeStageHook(int id) {
     for (auto& list : hooks_)
         std::erase_if(list, [id](const StageHook& h) { return h.id == id; });
+}
+
+int Engine::addFrameStartHook(std::function<void(float)> hook) {
+    int id = nextHookId_++;
+    frameStartHooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::removeFrameStartHook(int id) {
+    std::erase_if(frameStartHooks_, [id](const FrameStartHook& h) { return h.id == id; });
 }
 
 void Engine::setFocus(bool focused) {

@@ -92,6 +92,11 @@ public:
     // A system's work at its stage of every frame. Returns an id for removeStageHook.
     int addStageHook(FrameStage stage, std::function<void()> hook);
     void removeStageHook(int id);
+    // Called with `realSeconds` as a frame begins, before time advances: what
+    // the frame is given, seen from outside it (a session recording). Returns
+    // an id for removeFrameStartHook.
+    int addFrameStartHook(std::function<void(float realSeconds)> hook);
+    void removeFrameStartHook(int id);
 
     // Objects. New objects go to the active scene (or the persistent one before
     // any scene is active) and come alive at once.
@@ -204,6 +209,11 @@ private:
         std::function<void()> fn;
     };
     std::array<std::vector<StageHook>, size_t(FrameStage::Count)> hooks_;
+    struct FrameStartHook {
+        int id;
+        std::function<void(float)> fn;
+    };
+    std::vector<FrameStartHook> frameStartHooks_;
     int nextHookId_ = 1;
     std::vector<bool> pendingFocus_;
     std::map<std::string, Ref<GameObject>, std::less<>> named_;

@@ -141,14 +141,26 @@ TouchInput& TouchInput::of(Engine& engine) {
     return engine.service<TouchInput>();
 }
 
-void TouchInput::pointerDown(const glm::vec2& screen) {
+bool TouchInput::pointerDown(const glm::vec2& screen) {
+    if (observer_) observer_(EventType::Down, screen);
+    if (claimed_) return false;
+    if (claim_ && claim_(screen)) {
+        claimed_ = true;
+        return false;
+    }
     queue_.push_back({EventType::Down, screen});
+    return true;
 }
 void TouchInput::pointerMove(const glm::vec2& screen) {
-    queue_.push_back({EventType::Move, screen});
+    if (observer_) observer_(EventType::Move, screen);
+    if (!claimed_) queue_.push_back({EventType::Move, screen});
 }
 void TouchInput::pointerUp(const glm::vec2& screen) {
-    queue_.push_back({EventType::Up, screen});
+    if (observer_) observer_(EventType::Up, screen);
+    if (claimed_)
+        claimed_ = false;
+    else
+        queue_.push_back({EventType::Up, screen});
 }
 
 TouchInput::Target TouchInput::targetAt(const glm::vec2& screen) const {

@@ -42,11 +42,22 @@ public:
     TouchInput(const TouchInput&) = delete;
     TouchInput& operator=(const TouchInput&) = delete;
 
-    // Screen pixels, origin bottom-left (see Screen.h).
-    void pointerDown(const glm::vec2& screen);
+    // Screen pixels, origin bottom-left (see Screen.h). A press the claim
+    // takes (see setPressClaim) is not queued: pointerDown answers false, and
+    // the moves and the release that follow are dropped too.
+    bool pointerDown(const glm::vec2& screen);
     void pointerMove(const glm::vec2& screen);
     void pointerUp(const glm::vec2& screen);
     bool pointerHeld() const { return held_; } // as delivered so far
+
+    // Something over the game (an ad, a form) that takes the presses it
+    // answers true for, at once, as they are made; none by default.
+    void setPressClaim(std::function<bool(glm::vec2)> claim) { claim_ = std::move(claim); }
+    // Sees every pointer event as it is made, claimed or not.
+    enum class PointerEvent { Down, Move, Up };
+    void setPointerObserver(std::function<void(PointerEvent, glm::vec2)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // What a touch beginning at `screen` would go to now: a button, else the
     // collider hit, else nothing. While a modal panel is shown only its own
@@ -83,7 +94,7 @@ public:
     std::string drag(std::string_view from, std::string_view to, const FrameRunner& runFrames);
 
 private:
-    enum class EventType { Down, Move, Up };
+    using EventType = PointerEvent;
     struct Event {
         EventType type;
         glm::vec2 screen;
@@ -97,6 +108,9 @@ private:
     Engine* engine_;
     std::vector<Event> queue_;
     std::vector<NameResolver> resolvers_;
+    std::function<bool(glm::vec2)> claim_;
+    std::function<void(PointerEvent, glm::vec2)> observer_;
+    bool claimed_ = false; // the press being made was claimed
     bool held_ = false;
     bool moved_ = false; // since the last OnTouchDrag
     glm::vec2 position_{0.0f};

@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/script/ControlScript.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchInput.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -293,4 +295,69 @@ TEST_F(Touches, StateListsNamedLabelsAndWhatIsShown) {
     EXPECT_EQ(state["shown"],
               nlohmann::json(
                   {{"coinsText", true}, {"levelWinPanel", false}, {"lvlWinAmountTxt", false}}));
+}
+
+TEST_F(Touches, AClaimedPressWithItsMovesAndReleaseNeverReachesTheGame) {
+    GameObject& unit = box("unit", {0, 0, 0});
+    TouchInput& input = TouchInput::of(engine);
+    glm::vec2 at = screenOf(unit);
+    bool overlayUp = true;
+    int claims = 0;
+    input.setPressClaim([&](glm::vec2) {
+        ++claims;
+        return overlayUp;
+    });
+    std::string seen;
+    input.setPointerObserver([&](TouchInput::PointerEvent kind, glm::vec2) {
+        seen += kind == TouchInput::PointerEvent::Down   ? 'd'
+                : kind == TouchInput::PointerEvent::Move ? 'm'
+                                                         : 'u';
+    });
+
+    EXPECT_FALSE(input.pointerDown(at));
+    input.pointerMove(at + glm::vec2(20, 0));
+    input.pointerDown(at); // a second press while the first is held is no new one
+    frame();
+    input.pointerUp(at);
+    frame();
+    EXPECT_EQ(kinds(unit), "");
+    EXPECT_EQ(claims, 1);
+
+    overlayUp = false;
+    EXPECT_TRUE(input.pointerDown(at));
+    input.pointerUp(at);
+    frame();
+    EXPECT_EQ(kinds(unit), "du");
+    EXPECT_EQ(seen, "dmdudu"); // the observer sees every event, claimed or not
+}
+
+TEST_F(Touches, TouchCommandsPressAtExactScreenPoints) {
+    GameObject& unit = box("unit", {0, 0, 0});
+    auto& events = unit.getComponent<TouchLog>()->events;
+    glm::vec2 at = screenOf(unit);
+    char line[96];
+    std::snprintf(line, sizeof line, "touch down %.9g %.9g", double(at.x), double(at.y));
+    ASSERT_EQ(script.runLine(line), "");
+    ASSERT_EQ(script.runLine("frame 0.016666668"), "");
+    ASSERT_EQ(script.runLine("touch move 301.25 400.5"), "");
+    ASSERT_EQ(script.runLine("touch up 301.25 400.5"), "");
+    ASSERT_EQ(script.runLine("frame 0.016666668"), "");
+    ASSERT_EQ(kinds(unit), "dmu");
+    EXPECT_EQ(events[0].screen, at);
+    EXPECT_EQ(events[2].screen, glm::vec2(301.25f, 400.5f));
+    for (const char* bad : {"touch sideways 1 2", "touch down 1", "touch down nan 2",
+                            "touch down 1 2x", "touch down inf 3"})
+        EXPECT_NE(script.runLine(bad), "") << bad;
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(Touches, TheWindowCommandSetsTheScreenAndItsBottomInset) {
+    ASSERT_EQ(script.runLine("window 1280 720 90"), "");
+    EXPECT_EQ(Screen::of(engine).size(), glm::vec2(1280, 720));
+    EXPECT_EQ(Screen::of(engine).bottomInset(), 90);
+    for (const char* bad :
+         {"window 0 720", "window 1280", "window 640 480 481", "window 640 480 -1", "window a b"})
+        EXPECT_NE(script.runLine(bad), "") << bad;
+    EXPECT_EQ(Screen::of(engine).size(), glm::vec2(1280, 720));
+    EXPECT_EQ(Screen::of(engine).bottomInset(), 90);
 }
