@@ -327,10 +327,6 @@ void Quorvex::LogException(const std::exception* e, std::optional<std::string_vi
     if (e) log("Exception: " + std::string(e->what()));
 }
 
-void Quorvex::notAvailable(std::string_view feature) {
-    log(std::string(feature) + " is not available in this build.");
-}
-
 // ---- Ad initialisation ---------------------------------------------------------
 
 void Quorvex::initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
@@ -681,9 +677,28 @@ Routine Quorvex::CompleteFlexibleUpdate() {
     co_await untilAnswered(failure);
     log("Update Failed with Error: " + std::string(storeErrorName(**failure)));
 }
-bool Quorvex::ShowRateUsDialog(int) {
-    notAvailable("The rate-us dialog");
-    return false;
+bool Quorvex::ShowRateUsDialog(int currentGameLevel) {
+    GooglePlayReviewManager* review = reviewManager();
+    if (!review || !review->EnableInAppReview) {
+        log("Review System is Disabled.");
+        return false;
+    }
+    log("Review System is Enabled. Starting Review Logic.");
+    if (getUserReviewValue() != 0) {
+        log("Cannot Show Review, Already done by User.");
+        return false;
+    }
+    if (currentGameLevel != UserReviewLevelNo) {
+        log("Level Not Matched.Rating Dialog will not be shown.");
+        return false;
+    }
+    log("Level Matched.Trying to Show Rating Dialog");
+    if (!RateUsDialog) {
+        Log::get().error("Quorvex: the splash scene has no rate-us dialog; it cannot be shown");
+        return false;
+    }
+    RateUsDialog->setActive(true);
+    return true;
 }
 void Quorvex::setUserReviewValue(int value) {
     engine().store().setInt("userhasreviewed", value);

@@ -232,7 +232,6 @@ private:
     Routine CheckForUpdate();
     Routine StartFlexibleUpdate();
     Routine CompleteFlexibleUpdate();
-    void notAvailable(std::string_view feature);
     // An ad asked for before the ad initialisation: said, and the app quits.
     void quitBeforeInitialisation();
 

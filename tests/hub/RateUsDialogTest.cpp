@@ -1,7 +1,10 @@
 #include "FirebaseTestRun.h"
 #include "engine/ui/Button.h"
+#include "hub/GooglePlayReviewManager.h"
 #include "hub/RateUSManager.h"
+#include "sdk/ReviewStandIn.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,32 @@ struct RateUsDialog : ::testing::Test {
         return {names.begin() + long(mark), names.end()};
     }
     int reviewed() { return run.engine.store().getInt("userhasreviewed", -1); }
+    size_t launches() {
+        auto& records = dynamic_cast<ReviewStandIn&>(ReviewSdk::get()).records();
+        return size_t(std::count_if(records.begin(), records.end(),
+                                    [](const auto& r) { return r["op"] == "launch"; }));
+    }
+    // The lines of the hub's rate-us opening, in the order logged.
+    std::vector<std::string> openingLines() {
+        const char* texts[] = {"Review System is Disabled.",
+                               "Review System is Enabled. Starting Review Logic.",
+                               "Cannot Show Review, Already done by User.",
+                               "Level Matched.Trying to Show Rating Dialog",
+                               "Level Not Matched.Rating Dialog will not be shown."};
+        std::vector<std::string> lines;
+        for (const LogEntry& e : log.sink().entries())
+            for (const char* text : texts)
+                if (e.text == std::string("Quorvex: ") + text) lines.push_back(text);
+        return lines;
+    }
+};
+
+struct Opening {
+    int level;
+    int reviewed; // "userhasreviewed"
+    bool reviewEnabled;
+    bool opens;
+    std::vector<std::string> lines;
 };
 
 } // namespace
@@ -123,4 +152,68 @@ TEST_F(RateUsDialog, BothLayoutsRate) {
         EXPECT_EQ(eventsSince(mark),
                   (std::vector<std::string>{"UserRatedInGame", "BadRatingGiven"}));
     }
+}
+
+TEST_F(RateUsDialog, OpensAtTheReviewLevelOnlyWhileReviewIsOnAndTheUserHasNotRated) {
+    const std::string on = "Review System is Enabled. Starting Review Logic.";
+    const Opening cases[] = {
+        {3, 0, true, true, {on, "Level Matched.Trying to Show Rating Dialog"}},
+        {4, 0, true, false, {on, "Level Not Matched.Rating Dialog will not be shown."}},
+        {2, 0, true, false, {on, "Level Not Matched.Rating Dialog will not be shown."}},
+        {3, 1, true, false, {on, "Cannot Show Review, Already done by User."}},
+        {3, 0, false, false, {"Review System is Disabled."}},
+        {4, 1, false, false, {"Review System is Disabled."}},
+    };
+    for (const Opening& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << ", reviewed " << c.reviewed
+                                          << ", review " << (c.reviewEnabled ? "on" : "off"));
+        dialog.setActive(false);
+        log.clear();
+        hub.UserReviewLevelNo = 3; // the hub's start value (the remote default is 5)
+        GooglePlayReviewManager::Instance()->EnableInAppReview = c.reviewEnabled;
+        run.engine.store().setInt("userhasreviewed", c.reviewed);
+        EXPECT_EQ(hub.ShowRateUsDialog(c.level), c.opens);
+        EXPECT_EQ(dialog.activeSelf(), c.opens);
+        EXPECT_EQ(openingLines(), c.lines);
+    }
+}
+
+TEST_F(RateUsDialog, AFirstSubmittedRatingKeepsTheDialogFromOpeningAgain) {
+    hub.UserReviewLevelNo = 3;
+    ASSERT_TRUE(hub.ShowRateUsDialog(3));
+    run.frames(1);
+    GameObject& layout = open();
+    press(layout); // "Not Now": it may open again
+    EXPECT_TRUE(hub.ShowRateUsDialog(3));
+    run.frames(1);
+    pick(layout, 1);
+    press(layout);
+    EXPECT_FALSE(hub.ShowRateUsDialog(3));
+    EXPECT_FALSE(dialog.activeSelf());
+}
+
+// A good rating asks for the store's review sheet; the hub launches it on its
+// next frame, and only for four stars or more.
+TEST_F(RateUsDialog, FourStarsOrMoreLaunchTheReviewSheetOnTheNextFrame) {
+    hub.initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
+    run.advance(1); // the review flow is prepared
+    struct Case {
+        int stars;
+        size_t launches;
+    } cases[] = {{3, 0}, {5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stars) + " stars");
+        run.engine.store().setInt("userhasreviewed", 0);
+        GameObject& layout = open();
+        pick(layout, c.stars);
+        press(layout);
+        EXPECT_EQ(reviewed(), 1);
+        EXPECT_EQ(launches(), 0u) << "not in the frame of the press";
+        run.frames(1);
+        EXPECT_EQ(launches(), c.launches);
+        run.advance(1);
+        EXPECT_EQ(launches(), c.launches);
+    }
+    std::vector<std::string> names = run.eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "inAppReviewDialogShown"), 1);
 }
