@@ -3,7 +3,8 @@
 # the hub's flag comes up, takes the focus and gives it back with app-open ads
 # held back; the flexible update (on remotely, offered, 10 s to download) is
 # checked, downloaded and completed, and the completion ends the run cleanly
-# as the restart into the new version.
+# as the restart into the new version. With a viewer that does not act, the
+# sheet stays until the script closes it.
 set -euo pipefail
 gyrix=$1
 work=$(mktemp -d)
@@ -53,5 +54,22 @@ events = [json.loads(l)["name"] for l in open(f"{work}/data/events.jsonl")]
 assert "inAppReviewDialogShown" in events
 # The run ended with the restart: the script's last state was never printed.
 assert open(f"{work}/out").read() == "", "the run went on after the restart"
+print("ok")
+PY
+
+# The script closes the sheet itself; a second close finds none and stops the run.
+code=0
+printf 'profile viewer.acts=never\nadvance 4\ncall Quorvex.openReviewDialogByGoogle\nadvance 10\nreview close\nadvance 1\nreview close\n' |
+    "$gyrix" --headless --seed 3 --data-dir "$work/closed" >/dev/null 2>"$work/closed.log" || code=$?
+[ "$code" = 2 ] || { cat "$work/closed.log"; echo "exit code $code, not 2"; exit 1; }
+grep -q "script line 7: review: no sheet on screen" "$work/closed.log"
+python3 - "$work/closed/review.jsonl" <<'PY'
+import json, sys
+records = [json.loads(l) for l in open(sys.argv[1])]
+ops = [r["op"] for r in records]
+assert ops == ["createClient", "requestFlow", "launch", "sheetShown", "sheetClosed"], ops
+from datetime import datetime
+shown, closed = (datetime.fromisoformat(r["time"].replace("Z", "+00:00")) for r in records[3:5])
+assert (closed - shown).total_seconds() > 9, "the viewer closed it: %s %s" % (shown, closed)
 print("ok")
 PY
