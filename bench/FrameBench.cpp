@@ -6,11 +6,14 @@
 // BattleFrame/W/H: the largest battle the shipped scene allows (15 level-12
 // units against level 20's enemies), each frame the engine's step, the
 // renderer's draw and the present, as the window's --stats measure them.
+// Only frames of a running battle count: once one is decided (in about a
+// second and a half) the next is set up untimed.
 // Counters: p50_ms and p99_ms of a frame over 300 frames; the ratio of the
 // two p50s at one size is the look's cost (target: at most 3), and a battle
 // frame's p99 must stay under 16.7 ms.
 #include "engine/core/Percentile.h"
 #include "engine/script/ControlScript.h"
+#include "game/GameManager.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "tests/game/BattleScene.h"
@@ -64,26 +67,43 @@ BENCHMARK(ClearAndSwap)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
 
-void BattleFrame(benchmark::State& state) {
-    auto window = openWindow(state);
-    std::string error;
-    auto renderer = gyrix::Renderer::create(error);
-    if (!renderer) throw std::runtime_error("no renderer: " + error);
-    gyrix::test::GameRun game(1);
+// Sets up the largest battle on a freshly loaded game scene and starts it;
+// on a new device, its daily reward is claimed first, so its dialog is gone.
+void startBattle(gyrix::test::GameRun& game, gyrix::Window& window, bool newDevice) {
     gyrix::SettingsStore& store = game.engine.store();
     store.setInt("FirstLevel", 1);
     store.setInt("LevelNumber", 20);
     for (int i = 0; i < 15; ++i)
         store.setInt("FloorData" + std::to_string(i), 12);
     if (!game.engine.scenes().loadScene("main")) throw std::runtime_error("no game scene");
-    window->processEvents(game.engine);
+    window.processEvents(game.engine);
     game.script.runFrames(30);
-    // The new device's daily reward is claimed first, so its dialog is gone.
-    if (!game.run("tap DailyClaim").empty()) throw std::runtime_error("no daily dialog");
+    if (newDevice && !game.run("tap DailyClaim").empty())
+        throw std::runtime_error("no daily dialog");
     game.script.runFrames(120);
     if (!game.run("call AttackManager.Aakramand").empty()) throw std::runtime_error("no fight");
+}
+
+bool battleDecided() {
+    const gyrix::GameManager* manager = gyrix::GameManager::instance;
+    return !manager || manager->isLevelWin;
+}
+
+void BattleFrame(benchmark::State& state) {
+    auto window = openWindow(state);
+    std::string error;
+    auto renderer = gyrix::Renderer::create(error);
+    if (!renderer) throw std::runtime_error("no renderer: " + error);
+    gyrix::test::GameRun game(1);
     std::vector<double> frameMs;
     for (auto _ : state) {
+        // A battle is over in a second or two: the next one starts untimed,
+        // so only frames of a running battle count.
+        if (frameMs.empty() || battleDecided()) {
+            state.PauseTiming();
+            startBattle(game, *window, frameMs.empty());
+            state.ResumeTiming();
+        }
         auto start = Clock::now();
         window->processEvents(game.engine);
         game.engine.frame(gyrix::ControlScript::kFrameSeconds);

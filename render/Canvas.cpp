@@ -45,54 +45,41 @@ float box(vec2 p, vec2 extent, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
-    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
-    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
-    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
-    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
-    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
-    float s = sign(e0.x * e2.y - e0.y * e2.x);
-    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)),
-                     vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
-                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
-    return -sqrt(d.x) * sign(d.y);
+// The isosceles triangle from the box's left corners to the middle of its
+// right side: the farthest of its edges' lines, which is the distance inside
+// and close enough outside for an edge a pixel wide.
+float triangle(vec2 p, vec2 extent) {
+    vec2 q = vec2(p.x - extent.x, abs(p.y));
+    return max(-extent.x - p.x, dot(q, normalize(vec2(extent.y, 2.0 * extent.x))));
 }
 
 void main() {
+    // A software renderer runs every branch of a shader for every pixel, so
+    // the kinds share their work: one atlas look-up (red: the glyph, green:
+    // the glyph grown by its outline), one distance, one edge.
+    int kind = int(vExtra.x + 0.5);
+    vec2 atlas = textureLod(uAtlas, vExtra.zw, 0.0).rg;
+    vec2 extent = vShape.xy;
+    float d = kind == 2 ? triangle(vLocal, extent)
+                        : box(vLocal, kind == 3 ? extent - vShape.w : extent, vShape.z);
+    if (kind != 3 && vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
     // Only the signed distance needs a derivative, and it is taken where every
     // pixel of a quad agrees; the atlas has no mipmaps, so its lookup needs none.
-    int kind = int(vExtra.x + 0.5);
-    vec2 extent = vShape.xy;
-    float d;
-    if (kind == 2)
-        d = triangle(vLocal, -extent, vec2(extent.x, 0.0), vec2(-extent.x, extent.y));
-    else if (kind == 3)
-        d = box(vLocal, extent - vShape.w, vShape.z);
-    else
-        d = box(vLocal, extent, vShape.z);
-    if (kind != 3 && vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
     float edge = fwidth(d);
     float clipD = vLocal.x - vExtra.y;
     float clipEdge = fwidth(clipD);
 
     if (kind == 4) {
-        // Outlined text in one pass: the glyph over its own edge, grown by
-        // the widest of eight neighbouring taps, in the outline's colour.
-        vec2 texel = 1.0 / vec2(textureSize(uAtlas, 0));
-        float glyph = textureLod(uAtlas, vExtra.zw, 0.0).r;
-        float grown = glyph;
-        for (int i = 0; i < 8; ++i) {
-            float a = float(i) * 0.7853982;
-            grown = max(grown, textureLod(uAtlas, vExtra.zw + vec2(cos(a), sin(a)) * 1.7 * texel, 0.0).r);
-        }
-        float cover = max(glyph * vColor.a, grown * vShape.a);
-        fragColor = vec4(mix(vShape.rgb, vColor.rgb, glyph), cover);
+        // Outlined text in one pass: the glyph over its grown self in the
+        // outline's colour.
+        float cover = max(atlas.r * vColor.a, atlas.g * vShape.a);
+        fragColor = vec4(mix(vShape.rgb, vColor.rgb, atlas.r), cover);
         if (fragColor.a <= 0.0) discard;
         return;
     }
     float alpha;
     if (kind == 1)
-        alpha = textureLod(uAtlas, vExtra.zw, 0.0).r;
+        alpha = atlas.r;
     else if (kind == 3)
         alpha = 1.0 - smoothstep(-vShape.w, vShape.w, d);
     else
@@ -167,11 +154,12 @@ void Canvas::useTexture(GLuint texture) {
 GLuint Canvas::textureOf(const FontAtlas& atlas) {
     GLuint& texture = atlasTextures_[&atlas];
     if (texture) return texture;
+    std::vector<uint8_t> glyphAndGrown = atlas.withOutline();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, atlas.width, atlas.height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                 glyphAndGrown.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

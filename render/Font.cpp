@@ -1,8 +1,10 @@
 #include "render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 namespace gyrix {
 
@@ -25,6 +27,38 @@ std::vector<int> coveredCharacters() {
 const Glyph& FontAtlas::glyph(char32_t c) const {
     auto it = glyphs.find(c);
     return it != glyphs.end() ? it->second : glyphs.at(U'?');
+}
+
+std::vector<uint8_t> FontAtlas::withOutline() const {
+    const FontAtlas& atlas = *this;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, atlas.width - 1);
+        y = std::clamp(y, 0, atlas.height - 1);
+        return float(atlas.pixels[size_t(y) * size_t(atlas.width) + size_t(x)]);
+    };
+    auto between = [&](float x, float y) {
+        int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        float fx = x - float(x0), fy = y - float(y0);
+        float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+        float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+        return top + (bottom - top) * fy;
+    };
+    glm::vec2 around[8];
+    for (int i = 0; i < 8; ++i) {
+        float a = float(i) * std::numbers::pi_v<float> / 4;
+        around[i] = 1.7f * glm::vec2(std::cos(a), std::sin(a));
+    }
+    std::vector<uint8_t> out(atlas.pixels.size() * 2);
+    for (int y = 0; y < atlas.height; ++y)
+        for (int x = 0; x < atlas.width; ++x) {
+            float grown = at(x, y);
+            for (glm::vec2 d : around)
+                grown = std::max(grown, between(float(x) + d.x, float(y) + d.y));
+            size_t texel = size_t(y) * size_t(atlas.width) + size_t(x);
+            out[texel * 2] = atlas.pixels[texel];
+            out[texel * 2 + 1] = uint8_t(std::lround(grown));
+        }
+    return out;
 }
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string& error) {

@@ -30,6 +30,10 @@ struct FontAtlas {
 
     // The glyph of a character; '?' for one the font lacks.
     const Glyph& glyph(char32_t c) const;
+    // Two bytes a texel: the coverage, and the coverage grown by an outline
+    // about two pixels wide (the most of it 1.7 texels around, read between
+    // texels), so one look-up draws a glyph over its outline.
+    std::vector<uint8_t> withOutline() const;
 };
 
 // A TrueType font file, with atlases baked at the sizes asked for. It covers

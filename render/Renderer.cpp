@@ -42,6 +42,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                       const std::vector<OverlayBox>& overlay) {
+    scene_->prepare(engine);
     glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -176,26 +176,29 @@ const char* depthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A full-screen triangle shaded from the horizon's haze up to the sky's
-// blue, as far away as can be: drawn after the world, only where it shows.
+// The sky from the horizon's haze up to its blue, as far away as can be:
+// drawn after the world, only where it shows. Its colour changes only up the
+// screen, so it is worked out for rows of corners of a strip across it and
+// runs straight between them.
+constexpr int skyRows = 32;
 const char* skyVertex = R"(#version 330 core
-out float vHeight;
+uniform int uRows;
+out vec3 vColor;
 void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vHeight = corner.y * 0.5 + 0.5;
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-const char* skyFragment = R"(#version 330 core
-in float vHeight;
-out vec4 fragColor;
-void main() {
+    float height = float(gl_VertexID / 2) / float(uRows - 1);
     // Meadow green low on the screen, where the ground around the arena
     // shows, hazing into the sky's blue above.
     vec3 low = vec3(0.45, 0.62, 0.46), haze = vec3(0.8, 0.87, 0.9), high = vec3(0.42, 0.66, 0.9);
-    vec3 c = vHeight < 0.55 ? mix(low, haze, smoothstep(0.3, 0.55, vHeight))
-                            : mix(haze, high, smoothstep(0.55, 1.0, vHeight));
-    fragColor = vec4(c, 1.0);
+    vColor = height < 0.55 ? mix(low, haze, smoothstep(0.3, 0.55, height))
+                           : mix(haze, high, smoothstep(0.55, 1.0, height));
+    gl_Position = vec4(gl_VertexID % 2 == 0 ? -1.0 : 1.0, height * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+const char* skyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -371,13 +374,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &shadowMap_);
 }
 
-void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
-    Camera* camera = Camera::main(engine);
-    if (!camera) {
-        glDisable(GL_DEPTH_TEST);
-        drawSky();
-        return;
-    }
+void SceneRenderer::prepare(Engine& engine) {
+    camera_ = Camera::main(engine);
+    if (!camera_) return;
+    const Camera* camera = camera_;
     glm::vec2 shake = engine.service<CameraShake>().offset();
     const Transform& eye = camera->transform();
     glm::mat4 shaken =
@@ -389,6 +389,15 @@ void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec
     eye_ = eye.position();
     lightViewProjection_ = lightViewProjection(*camera);
     drawShadowMap();
+}
+
+void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
+    if (!camera_) {
+        glDisable(GL_DEPTH_TEST);
+        drawSky();
+        return;
+    }
+    const Camera* camera = camera_;
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     drawMeshes();
@@ -417,8 +426,9 @@ void SceneRenderer::reportOnce(const std::string& what, const std::string& probl
 void SceneRenderer::drawSky() const {
     glDisable(GL_BLEND);
     sky_->use();
+    sky_->set("uRows", skyRows);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * skyRows);
     glBindVertexArray(0);
 }
 

@@ -40,8 +40,12 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // The sky, then the world if there is a main camera. `labels` sets the
-    // world texts; the viewport is the screen's size in pixels.
+    // Gathers the world the main camera sees and draws the sun's shadow map.
+    // Called before the screen is cleared: a software renderer then draws
+    // the screen in one go instead of breaking off for the map.
+    void prepare(Engine& engine);
+    // The sky, then the world prepared, if there is a main camera. `labels`
+    // sets the world texts; the viewport is the screen's size in pixels.
     void draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport);
 
 private:
@@ -108,6 +112,7 @@ private:
     std::vector<ShadeArea> shadeAreas_;
     glm::mat4 viewProjection_{1.0f}, lightViewProjection_{1.0f};
     glm::vec3 eye_{0.0f};
+    const Camera* camera_ = nullptr; // the main camera of the frame prepared
     std::set<std::string> reported_; // what reportOnce has logged
     // World texts drawn last frame: when each first appeared (game time).
     struct Appearance {
