@@ -142,4 +142,30 @@ TEST(DailyNotification, ServiceFailuresAreLoggedAndTheStartGoesOn) {
     }
 }
 
+// An interval of no hours would fire at once and repeat without pause: the
+// scene cannot ask for it.
+TEST(DailyNotification, TheSceneMustGiveAtLeastAnHour) {
+    LogCapture log;
+    NotificationRun run;
+    int hours = 0;
+    bool built = true;
+    run.engine.scenes().registerScene("broken", [&](SceneBuilder& b) {
+        nlohmann::json scene = {
+            {"objects",
+             {{{"name", "Reminder"},
+               {"components", {{{"type", "DailyNotification"}, {"Hours", hours}}}}}}}};
+        built = buildSceneFromJson(b, scene, "broken.json");
+    });
+    for (int given : {0, -24}) {
+        SCOPED_TRACE(given);
+        hours = given;
+        log.clear();
+        run.engine.scenes().loadScene("broken");
+        EXPECT_FALSE(built);
+        EXPECT_TRUE(log.contains("component DailyNotification, field 'Hours': must be within"));
+    }
+    run.engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(run.calls().empty());
+}
+
 } // namespace
