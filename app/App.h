@@ -57,6 +57,8 @@ public:
     // Prints the scene-format reference of every component type the app
     // registers (docs/scene-format.md), touching nothing on disk.
     static void describeComponents(std::ostream& out);
+    // Whether the run replays a recorded session (its script has a set-up block).
+    bool replays() const { return options_.setup.has_value(); }
     // Runs the control script headless; returns the exit code.
     int runScript(std::istream& in, std::ostream& err);
 

@@ -39,8 +39,9 @@ WindowLoop::WindowLoop(App& app, Window& window, Renderer& renderer)
 
 void WindowLoop::takeInput() {
     Engine& engine = app_.engine();
-    window_.processEvents(engine);
-    leaveRoomForBanners();
+    window_.processEvents(engine, !watching_);
+    // A replay sets the room for banners as it was.
+    if (!watching_) leaveRoomForBanners();
     if (window_.closeRequested()) engine.app().quit();
     app_.followSystemClock();
 }
@@ -65,13 +66,23 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     Engine& engine = app_.engine();
     // A script runs its frames itself; each is shown as the next one begins,
     // when the previous frame is complete, with the input taken before it.
+    // A replay is watched at the pace it was played.
+    auto due = SteadyClock::now();
     app_.script().setFrameRunner([&](float seconds) {
         takeInput();
         draw();
         window_.present();
+        if (watching_) {
+            std::this_thread::sleep_until(due);
+            due = std::max(due, SteadyClock::now() - std::chrono::milliseconds(100)) +
+                  std::chrono::duration_cast<SteadyClock::duration>(
+                      std::chrono::duration<double>(seconds));
+        }
         engine.frame(seconds);
     });
+    watching_ = app_.replays();
     int code = app_.runScript(in, err);
+    watching_ = false;
     app_.script().setFrameRunner(nullptr);
     return code;
 }

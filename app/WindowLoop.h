@@ -21,7 +21,9 @@ public:
     WindowLoop(App& app, Window& window, Renderer& renderer);
 
     // Runs the control script with every frame it runs shown; closing the
-    // window ends it. Returns its exit code.
+    // window ends it. A recorded session's replay is watched: the window's
+    // mouse, focus and size do not reach the game until it ends. Returns its
+    // exit code.
     int runScript(std::istream& in, std::ostream& err);
     // Plays until the window is closed or the app quits, each frame as long
     // as the last one took, up to maxFrameSeconds (a stall is not caught up).
@@ -43,6 +45,7 @@ private:
     App& app_;
     Window& window_;
     Renderer& renderer_;
+    bool watching_ = false; // a replay plays
 };
 
 } // namespace gyrix

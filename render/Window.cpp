@@ -120,17 +120,16 @@ void Window::release(TouchInput& touch, glm::vec2 at) {
     touch.pointerUp(at);
 }
 
-void Window::processEvents(Engine& engine) {
+void Window::processEvents(Engine& engine, bool handInput) {
     TouchInput& touch = TouchInput::of(engine);
     SDL_Event e;
     // Resizing, fullscreen and moving between monitors all come down to this.
     glm::ivec2 size = drawableSize();
-    Screen::of(engine).setSize(size.x, size.y);
+    if (handInput) Screen::of(engine).setSize(size.x, size.y);
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closeRequested_ = true;
+        if (!handInput) continue;
         switch (e.type) {
-        case SDL_QUIT:
-            closeRequested_ = true;
-            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 setFocus(engine, true);

@@ -40,7 +40,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void processEvents(Engine& engine);
+    // With `handInput` false (a recording plays, and only it drives the
+    // game) the window's size, pointer and focus stay away from the engine;
+    // a request to close is still taken.
+    void processEvents(Engine& engine, bool handInput = true);
     // Told of each focus change the window hands the engine.
     void setFocusObserver(std::function<void(bool focused)> observer) {
         focusObserver_ = std::move(observer);
