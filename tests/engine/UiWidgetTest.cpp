@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene_format/SceneDescription.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -118,6 +119,25 @@ TEST_F(Widgets, DrawOrderPutsChildrenOverParentsAndSkipsHiddenWidgets) {
     widget("insideHidden", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &hidden);
     hidden.gameObject().setActive(false);
     EXPECT_EQ(RectTransform::drawOrder(engine), (std::vector<RectTransform*>{&a, &a1, &b}));
+}
+
+// A dialog that listens while it is open removes its listener when it
+// closes; the other listeners of the button stay.
+TEST_F(Widgets, ARemovedListenerNoLongerRunsAndTheOthersStay) {
+    Button& button = engine.createObject("button").addComponent<Button>();
+    std::string heard;
+    Button::ListenerId a = button.addListener([&] { heard += 'a'; });
+    Button::ListenerId b = button.addListener([&] { heard += 'b'; });
+    button.addListener([&] { heard += 'c'; });
+    EXPECT_NE(a, b);
+    button.removeListener(a);
+    button.removeListener(a); // twice: nothing more goes
+    ASSERT_TRUE(button.click());
+    EXPECT_EQ(heard, "bc");
+    button.removeAllListeners();
+    button.addListener([&] { heard += 'd'; });
+    ASSERT_TRUE(button.click());
+    EXPECT_EQ(heard, "bcd");
 }
 
 TEST_F(Widgets, ValuesStayWithinTheirBounds) {
