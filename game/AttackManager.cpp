@@ -61,6 +61,7 @@ void AttackManager::Aakramand() {
     if (isAttackStart) return; // a second press must not launch the fighters again
     if (GameManager* gm = GameManager::instance) {
         gm->TurnOffObjects();
+        gm->takeBoardOutOfPhysics();
         gm->PlayBattleSound(); // the fight starts with its sound
     }
     pruneGone();

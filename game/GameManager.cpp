@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -135,6 +136,14 @@ GameObject* GameManager::firstFreeTile() const {
 
 void GameManager::setTileMaterial(GameObject& tile, const std::string& material) const {
     if (auto* renderer = tile.getComponent<MeshRenderer>()) renderer->material = material;
+}
+
+void GameManager::takeBoardOutOfPhysics() const {
+    for (const auto* tiles : {&floor, &specialFloor})
+        for (const Ref<GameObject>& tile : *tiles)
+            if (tile)
+                for (Collider* collider : tile->getComponents<Collider>())
+                    collider->setEnabled(false);
 }
 
 void GameManager::playOneShot(const AudioClipPtr& clip) const {

@@ -157,6 +157,10 @@ public:
     // Board slot index of a tile (its TileStatus), -1 without one.
     static int tileIndex(const GameObject& tile);
     void setTileMaterial(GameObject& tile, const std::string& material) const;
+    // The battle start takes the tiles out of the physics: they stand 0.01 m
+    // above the arena, and a unit crossing a tile edge would need the general
+    // contact test; nothing in the battle stands on them or hits them.
+    void takeBoardOutOfPhysics() const;
     void playOneShot(const AudioClipPtr& clip) const;
 
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
 #include "game/GyrixData.h"
@@ -68,6 +69,48 @@ INSTANTIATE_TEST_SUITE_P(Boards, BattleScene,
                                            BattleCase{20, {5, 5, 5, 5, 5, 5, 5}, 2},
                                            BattleCase{13, {12, 1}, 4}),
                          test::PrintedName());
+
+// The tiles stand 0.01 m above the arena: in the battle they would be steps
+// that every unit crossing an edge has to be tested against. The fight takes
+// them out of the physics; they stay drawn, and the units stand on the arena.
+TEST(BattleArena, TheFightTakesTheTilesOutOfThePhysics) {
+    GameRun game;
+    SettingsStore& store = game.engine.store();
+    store.setInt("FirstLevel", 1);
+    store.setInt("FloorData0", 1);
+    ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+    game.script.runFrames(30);
+    GameManager& gm = *GameManager::instance;
+    std::vector<GameObject*> tiles;
+    for (auto* list : {&gm.floor, &gm.specialFloor})
+        for (auto& tile : *list)
+            tiles.push_back(tile.get());
+    // Whether a ray straight down through the tile meets `object`.
+    auto meets = [&](GameObject& tile, GameObject* object) {
+        Ray down{tile.transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}};
+        for (const RaycastHit& hit : Physics::raycastAll(game.engine, down, 10, false))
+            if (hit.gameObject == object) return true;
+        return false;
+    };
+    for (GameObject* tile : tiles)
+        EXPECT_TRUE(meets(*tile, tile)) << tile->name;
+
+    ASSERT_EQ(game.run("tap FightBtn"), "");
+    game.script.runFrames(1);
+    GameObject* arena = game.engine.find("Arena");
+    ASSERT_NE(arena, nullptr);
+    for (GameObject* tile : tiles) {
+        EXPECT_TRUE(tile->activeInHierarchy()) << tile->name;
+        EXPECT_FALSE(meets(*tile, tile)) << tile->name;
+        EXPECT_TRUE(meets(*tile, arena)) << tile->name;
+    }
+    game.script.runFrames(30);
+    ASSERT_FALSE(AttackManager::instance->players.empty());
+    GameObject& unit = *AttackManager::instance->players.front();
+    float arenaTop = arena->transform().position().y + arena->transform().localScale.y / 2;
+    EXPECT_NEAR(unit.transform().position().y - GameManager::unitHeight,
+                arenaTop + 0.3f - GameManager::unitHeight, 0.005f);
+}
 
 // Every place a fighter starts from, board tile or enemy post, lies on the
 // one navigation mesh, at its one height.
