@@ -41,11 +41,17 @@ struct Collision {
 // Update, Update and LateUpdate every frame, OnDestroy at the end of the frame
 // it was destroyed in. Touch, collision, trigger and focus hooks come from the
 // input, physics and application systems.
+// Identifies a component class (GYRIX_COMPONENT gives each class its tag).
+struct ComponentTypeTag {};
+using ComponentType = const ComponentTypeTag*;
+
 class Component : public Object {
 public:
     ~Component() override = default;
 
     virtual std::string_view typeName() const = 0;
+    // The concrete class's identity: one tag per class, compared by address.
+    virtual ComponentType componentType() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
 
     // A type's scene fields are its field table (engine/scene_format/FieldTable.h),
@@ -107,6 +113,10 @@ private:
 #define GYRIX_COMPONENT(Type)                                                                      \
 public:                                                                                            \
     static constexpr std::string_view TypeName = #Type;                                            \
+    static constexpr ::gyrix::ComponentTypeTag TypeTag{};                                          \
+    ::gyrix::ComponentType componentType() const override {                                        \
+        return &TypeTag;                                                                           \
+    }                                                                                              \
     std::string_view typeName() const override {                                                   \
         return TypeName;                                                                           \
     }                                                                                              \

@@ -144,9 +144,31 @@ void Engine::setFocus(bool focused) {
 
 // ---- objects ----
 
+void Engine::addToIndex(Component& c) {
+    std::vector<Component*>& list = byType_[c.componentType()];
+    // Mostly a new object's, at the end; one added to an older object goes
+    // before the components of newer objects.
+    uint64_t serial = c.owner_->serial_;
+    auto at =
+        std::upper_bound(list.begin(), list.end(), serial,
+                         [](uint64_t s, const Component* o) { return s < o->owner_->serial_; });
+    list.insert(at, &c);
+}
+
+void Engine::removeFromIndex(const Component& c) {
+    if (auto it = byType_.find(c.componentType()); it != byType_.end()) std::erase(it->second, &c);
+}
+
+const std::vector<Component*>& Engine::ofType(ComponentType type) const {
+    static const std::vector<Component*> none;
+    auto it = byType_.find(type);
+    return it == byType_.end() ? none : it->second;
+}
+
 GameObject& Engine::newObject(std::string name, Transform* parent, const SceneRecord& scene) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
+    o.serial_ = nextObjectSerial_++;
     o.scene_ = parent ? parent->gameObject().scene_ : &scene;
     if (parent) {
         o.transform_.setParent(parent, false);
@@ -180,6 +202,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
         cc->awoken_ = cc->delivered_ = cc->started_ = false;
         map[c.get()] = cc.get();
         copy.components_.push_back(std::move(cc));
+        addToIndex(*copy.components_.back());
     }
     for (Transform* child : original.transform_.children())
         if (!child->gameObject().destroyed_) cloneTree(child->gameObject(), &copy.transform_, map);
@@ -281,6 +304,7 @@ void Engine::destroyMarked() {
         refreshComponent(*c);
         if (c->awoken_) c->OnDestroy();
         stopRoutines(*c);
+        removeFromIndex(*c);
         std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
     }
     if (!anyMarked_) return;
@@ -308,6 +332,9 @@ void Engine::destroyNow(std::vector<GameObject*> doomed) {
         if (o->transform_.parent() && !o->transform_.parent()->gameObject().destroyed_)
             o->transform_.setParent(nullptr, false);
     }
+    // One pass over the index rather than a search for each component of a scene.
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, [](const Component* c) { return c->owner_->destroyed_; });
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     std::erase_if(routines_, [](RoutineEntry& r) {
         if (!r.stopped) return false;

@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace gyrix {
@@ -111,22 +113,36 @@ public:
     // Keeps a root object (and its children) across scene replacements.
     void dontDestroyOnLoad(GameObject& object);
 
-    // Live objects and components, in creation order.
+    // Live objects and components, in creation order. A class with no
+    // subclasses is found through the index of components by type; others
+    // by a walk over every component.
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        for (auto& o : objects_)
-            if (visible(*o, includeInactive))
-                for (auto& c : o->components_)
-                    if (!c->destroyed_)
-                        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            for (Component* c : ofType(&T::TypeTag))
+                if (!c->destroyed_ && visible(*c->owner_, includeInactive))
+                    return static_cast<T*>(c);
+        } else {
+            for (auto& o : objects_)
+                if (visible(*o, includeInactive))
+                    for (auto& c : o->components_)
+                        if (!c->destroyed_)
+                            if (T* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (visible(*o, includeInactive))
-                for (auto& c : o->components_)
-                    if (!c->destroyed_)
-                        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if constexpr (std::is_final_v<T>) {
+            for (Component* c : ofType(&T::TypeTag))
+                if (!c->destroyed_ && visible(*c->owner_, includeInactive))
+                    out.push_back(static_cast<T*>(c));
+        } else {
+            for (auto& o : objects_)
+                if (visible(*o, includeInactive))
+                    for (auto& c : o->components_)
+                        if (!c->destroyed_)
+                            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
         return out;
     }
     Component* findComponentByType(std::string_view typeName, bool includeInactive = false) const;
@@ -178,6 +194,11 @@ private:
         return o.isLive() && !o.destroyed_ && (includeInactive || o.activeInHierarchy());
     }
     GameObject& newObject(std::string name, Transform* parent, const SceneRecord& scene);
+    // The index of components by their class: every component of every object
+    // (templates and loading scenes too), in the order of a walk over the objects.
+    void addToIndex(Component& c);
+    void removeFromIndex(const Component& c);
+    const std::vector<Component*>& ofType(ComponentType type) const;
     GameObject& cloneTree(const GameObject& original, Transform* parent, CloneFixups::Map& map);
     // Brings components' hook state in line with their object's: Awake, OnEnable, OnDisable.
     void refreshTree(GameObject& object);
@@ -199,6 +220,8 @@ private:
     std::unique_ptr<SettingsStore> store_;
     AppServices app_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t nextObjectSerial_ = 1;
+    std::unordered_map<ComponentType, std::vector<Component*>> byType_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyMarked_ = false;

@@ -43,6 +43,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     components_.push_back(std::move(component));
     Component& c = *components_.back();
+    engine_->addToIndex(c);
     engine_->refreshComponent(c);
     return c;
 }

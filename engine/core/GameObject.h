@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace gyrix {
@@ -52,15 +53,23 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = as<T>(*c)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = as<T>(*c)) out.push_back(t);
         return out;
+    }
+    // `c` as a T, or null. A class with no subclasses is told by its tag,
+    // cheaper than a dynamic_cast (which compares type names).
+    template <class T> static T* as(Component& c) {
+        if constexpr (std::is_final_v<T>)
+            return c.componentType() == &T::TypeTag ? static_cast<T*>(&c) : nullptr;
+        else
+            return dynamic_cast<T*>(&c);
     }
     // This object first, then its children depth-first.
     template <class T> T* getComponentInChildren(bool includeInactive = false) {
@@ -89,6 +98,7 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool template_ = false;
+    uint64_t serial_ = 0; // creation order in the engine
     const SceneRecord* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
