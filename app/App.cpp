@@ -11,7 +11,9 @@
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"
+#include "hub/Quorvex.h"
 #include "hub/ServiceSettings.h"
+#include "scenes/HubTestScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SplashScene.h"
 #include "sdk/DeviceProfile.h"
@@ -119,6 +121,12 @@ void App::addSetupCommands() {
         options_.scene = args[0];
         return std::string();
     });
+    script_->addCommand("main-scene", [this, onlyInSetup](const std::vector<std::string>& args) {
+        if (!settingUp_) return onlyInSetup("main-scene");
+        if (args.size() != 1) return std::string("usage: main-scene NAME");
+        options_.mainScene = args[0];
+        return std::string();
+    });
 }
 
 namespace {
@@ -134,6 +142,7 @@ std::string installLayers(Engine& engine, ControlScript& script, const HubInstal
     // The app starts in the first scene registered.
     registerSplashScene(engine);
     registerMainScene(engine, {}, MainSceneServices::With);
+    registerHubTestScene(engine);
     return error;
 }
 
@@ -191,8 +200,8 @@ bool App::startRecording() {
     recorder_ = std::make_unique<SessionRecorder>();
     std::string error;
     if (!recorder_->open(options_.record, *engine_, *script_, options_.seed,
-                         options_.scene.empty() ? scenes.sceneName(0) : options_.scene, person,
-                         error)) {
+                         options_.scene.empty() ? scenes.sceneName(0) : options_.scene,
+                         options_.mainScene, person, error)) {
         recorder_.reset();
         Log::get().error(error);
         return false;
@@ -205,10 +214,37 @@ bool App::start() {
         Log::get().error(installError_);
         return false;
     }
-    if (!options_.record.empty() && !startRecording()) return false;
     SceneManager& scenes = engine_->scenes();
-    return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene) &&
-           engine_->app().failure().empty();
+    // Refused before anything runs (or is recorded).
+    if (!options_.mainScene.empty() && !scenes.hasScene(options_.mainScene)) {
+        std::string known;
+        for (int i = 0; i < scenes.sceneCount(); ++i)
+            known += (i ? ", " : "") + scenes.sceneName(i);
+        engine_->app().fail("--main-scene: there is no scene called '" + options_.mainScene +
+                            "' (the scenes are " + known + ")");
+        return false;
+    }
+    if (!options_.mainScene.empty() && !options_.scene.empty() &&
+        options_.scene != scenes.sceneName(0)) {
+        engine_->app().fail("--main-scene starts from the first scene, '" + scenes.sceneName(0) +
+                            "'; it cannot go with --scene " + options_.scene);
+        return false;
+    }
+    if (!options_.record.empty() && !startRecording()) return false;
+    if (options_.mainScene.empty())
+        return scenes.loadScene(options_.scene.empty() ? scenes.sceneName(0) : options_.scene) &&
+               engine_->app().failure().empty();
+    // The start-up road from the first scene, releasing another scene at its end.
+    if (!scenes.loadScene(0) || !engine_->app().failure().empty()) return false;
+    // Set before the hub's first frame, which begins loading its main scene.
+    Quorvex* hub = Quorvex::Instance();
+    if (!hub) {
+        engine_->app().fail("--main-scene: the first scene '" + scenes.sceneName(0) +
+                            "' has no hub to release '" + options_.mainScene + "'");
+        return false;
+    }
+    hub->MainMenuSceneName = options_.mainScene;
+    return true;
 }
 
 std::string App::finishRecording() {

@@ -21,7 +21,8 @@ struct AppOptions {
     std::filesystem::path dataDir; // settings store, recorded events, caches
     std::string profile;           // device profile of the service stand-ins
     uint64_t seed = 1;
-    std::string scene; // start here instead of the first scene
+    std::string scene;     // start here instead of the first scene
+    std::string mainScene; // the scene the start-up road releases instead of the hub's own
     // A recorded session's set-up block: the run starts as the recorded one
     // did, in a new data directory of its own unless `dataDir` names one
     // (which must hold no settings yet).
@@ -41,8 +42,10 @@ public:
     Engine& engine() { return *engine_; }
     ControlScript& script() { return *script_; }
 
-    // Loads the first scene. False (logged) when it is unknown, cannot be
-    // built, or the set-up failed (an unusable device profile, say).
+    // Loads the first scene (or `scene`); with `mainScene`, the first scene
+    // with its hub set to release that scene. False (logged, or the failure
+    // set) when a scene is unknown, cannot be built, or the set-up failed (an
+    // unusable device profile, say).
     bool start();
     // Runs the set-up block of a recorded session, if the run has one; call
     // before start(). Returns the exit code: 0, or 1 or 2 with the reason on `err`.

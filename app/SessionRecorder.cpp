@@ -69,8 +69,8 @@ std::string formatLocalIsoTime(UtcTime utc, std::chrono::minutes offset) {
 }
 
 bool SessionRecorder::open(const std::filesystem::path& file, Engine& engine, ControlScript& script,
-                           uint64_t seed, const std::string& scene, bool window,
-                           std::string& error) {
+                           uint64_t seed, const std::string& scene, const std::string& mainScene,
+                           bool window, std::string& error) {
     std::map<std::string, int> prefs = engine.store().all();
     for (auto& [key, value] : prefs)
         if (!writableKey(key)) {
@@ -98,6 +98,7 @@ bool SessionRecorder::open(const std::filesystem::path& file, Engine& engine, Co
         write("remote-config-cache " + cache);
     write("device " + oneLine(DeviceProfile::of(engine).root()));
     write("scene " + scene);
+    if (!mainScene.empty()) write("main-scene " + mainScene);
     noteScreen();
     FakeClock& clock = *engine.fakeClock();
     write("clock " + formatLocalIsoTime(clock.utcNow(), clock.localOffset()));

@@ -28,9 +28,12 @@ public:
     static constexpr int checkpointFrames = 60;
 
     // Opens `file` and writes the set-up block; false with the reason in `error`.
-    // `scene` is the scene the run starts in; `window` whether a person is at it.
+    // `scene` is the scene the run starts in, `mainScene` the one its start-up
+    // road releases when not the hub's own (empty: the hub's); `window`
+    // whether a person is at it.
     bool open(const std::filesystem::path& file, Engine& engine, ControlScript& script,
-              uint64_t seed, const std::string& scene, bool window, std::string& error);
+              uint64_t seed, const std::string& scene, const std::string& mainScene, bool window,
+              std::string& error);
     ~SessionRecorder();
 
     // The window's device clock: the system's, taken into the run whenever the

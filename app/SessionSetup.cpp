@@ -29,7 +29,8 @@ bool isCommentOrBlank(const std::string& line) {
     return word.empty() || word[0] == '#';
 }
 
-constexpr std::array setupOnly{"mode", "seed", "remote-config-cache", "device", "scene", "start"};
+constexpr std::array setupOnly{"mode",       "seed", "remote-config-cache", "device", "scene",
+                               "main-scene", "start"};
 constexpr std::array setupToo{"window", "clock", "pref"};
 
 template <size_t N> bool among(const std::array<const char*, N>& names, const std::string& word) {

@@ -19,6 +19,7 @@ namespace gyrix {
 //   remote-config-cache JSON    the remote configuration cache as it stood
 //   device JSON                 the device profile, every member
 //   scene NAME                  the scene the run started in
+//   main-scene NAME             the scene its start-up road released (--main-scene)
 //   window W H [INSET], clock ISO, pref KEY VALUE
 //   start                       the end of the block
 // `mode`, `seed` and the cache are taken before the engine exists; the other

@@ -44,6 +44,9 @@ int run(int argc, char** argv) {
     cli.add_option("--profile", options.profile, "device profile (JSON) for the service stand-ins");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_option("--scene", options.scene, "start in this scene instead of the first one");
+    cli.add_option("--main-scene", options.mainScene,
+                   "run the start-up road from the first scene and release this scene at its "
+                   "end instead of the game scene (hubtest: the hub test scene)");
     CLI::Option* widthOption =
         cli.add_option("--width", windowOptions.width, "window width in pixels")
             ->check(CLI::PositiveNumber)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game's own screenshot command: the
 # board of a new device, a battle of a full board against level 20, and the
-# win panel after a level is won.
+# win panel after a level is won; and the hub test scene after a rewarded video.
 # Usage: docs/make_screenshots.sh [GYRIX_BINARY]   (default: build/release/app/gyrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,10 +16,14 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
   run=(xvfb-run -a -s "-screen 0 1920x1920x24")
 fi
-shot() { # DATA_DIR SCRIPT_TEXT OUTPUT
+shot() { # DATA_DIR SCRIPT_TEXT OUTPUT [SCENE_OPTION...]
   printf "$2" > "$work/script.gyrix"
-  "${run[@]}" "$gyrix" --scene main --data-dir "$1" --script "$work/script.gyrix" \
-    --width 720 --height 1280 --screenshot "$3" > /dev/null 2>&1
+  local data=$1 out=$3
+  shift 3
+  local scene=("$@")
+  [ ${#scene[@]} -gt 0 ] || scene=(--scene main)
+  "${run[@]}" "$gyrix" "${scene[@]}" --data-dir "$data" --script "$work/script.gyrix" \
+    --width 720 --height 1280 --screenshot "$out" > /dev/null 2>&1
 }
 stock() { # DATA_DIR LEVEL UNIT_LEVEL...: a device that reached LEVEL with this board
   local dir=$1 level=$2
@@ -38,4 +42,7 @@ stock "$work/stocked" 20 2 3 4 5 6 7 2 3 4 5 6 7 2 3 4
 shot "$work/stocked" 'advance 1\ntap DailyClaim\nadvance 2\ntap fightBtn\nadvance 1.5\n' docs/battle.png
 stock "$work/winner" 3 6 6 5 5 4
 shot "$work/winner" 'advance 1\ntap DailyClaim\nadvance 2\ntap fightBtn\nadvance 14\n' docs/win.png
-echo "make screenshots: docs/board.png, docs/battle.png and docs/win.png"
+# The person closes the start-up app-open ad and watches the video to its end.
+shot "$work/hub" 'advance 4\nad close\nadvance 1\ntap InitialiseAds\nadvance 2\ntap ShowRewardedVideo\nadvance 1\nad watch\nadvance 1\n' \
+  docs/hubtest.png --main-scene hubtest
+echo "make screenshots: docs/board.png, docs/battle.png, docs/win.png and docs/hubtest.png"

@@ -17,6 +17,7 @@
 #include "hub/EmptyStarModel.h"
 #include "hub/FirebaseInstall.h"
 #include "hub/GooglePlayReviewManager.h"
+#include "hub/HubTestPanel.h"
 #include "hub/NoInternetDialog.h"
 #include "hub/Quorvex.h"
 #include "hub/RateUSManager.h"
@@ -57,6 +58,32 @@ void registerComponents(Engine& engine) {
     // The rate-us dialog and its stars bind their own buttons.
     registry.add<RateUSManager>();
     registry.add<EmptyStarModel>();
+    registry.add<HubTestPanel>()
+        .op("InitialiseAds", &HubTestPanel::InitialiseAds)
+        .op("BannerNetwork", &HubTestPanel::BannerNetwork)
+        .op("BannerPosition", &HubTestPanel::BannerPosition)
+        .op("ShowBanner", &HubTestPanel::ShowBanner)
+        .op("ShowBigBanner", &HubTestPanel::ShowBigBanner)
+        .op("HideBanner", &HubTestPanel::HideBanner)
+        .op("HideBigBanner", &HubTestPanel::HideBigBanner)
+        .op("ShowInterstitial", &HubTestPanel::ShowInterstitial)
+        .op("ShowRewardedVideo", &HubTestPanel::ShowRewardedVideo)
+        .op("ShowRewardedInterstitial", &HubTestPanel::ShowRewardedInterstitial)
+        .op("ShowAppOpenAd", &HubTestPanel::ShowAppOpenAd)
+        .op("RateUsLevel", &HubTestPanel::RateUsLevel)
+        .op("ShowRateUsDialog", &HubTestPanel::ShowRateUsDialog)
+        .op("OpenReviewSheet", &HubTestPanel::OpenReviewSheet)
+        .op("OpenStarRating", &HubTestPanel::OpenStarRating)
+        .op("StartUpdateCheck", &HubTestPanel::StartUpdateCheck)
+        .op("StartAdBreak", &HubTestPanel::StartAdBreak)
+        .op("StartAdBreakOnce", &HubTestPanel::StartAdBreakOnce)
+        .op("StopAdBreak", &HubTestPanel::StopAdBreak)
+        .op("ReloadScene", &HubTestPanel::ReloadScene)
+        .op("OpenGameScene", &HubTestPanel::OpenGameScene)
+        .op("VibrationTest", &HubTestPanel::VibrationTest)
+        .op("StatePage", &HubTestPanel::StatePage)
+        .op("LogOlder", &HubTestPanel::LogOlder)
+        .op("LogNewer", &HubTestPanel::LogNewer);
     // The loads are bound so that the retry and reload timers can invoke them.
     registry.add<InterestitialsManager>().op("loadInterestitials",
                                              &InterestitialsManager::loadInterestitials);

@@ -1,5 +1,6 @@
 #include "sdk/JsonLinesFile.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -18,7 +19,18 @@ void JsonLinesFile::fail(const std::string& why) {
     Log::get().error("cannot record to '" + path_.string() + "': " + why);
 }
 
+void RecordWatchers::notify(std::string_view file, const nlohmann::ordered_json& line) const {
+    // By index, each called from a copy: a watcher may add another.
+    for (size_t i = 0; i < watchers_.size(); ++i) {
+        Watcher watcher = watchers_[i];
+        watcher(file, line);
+    }
+}
+
 void JsonLinesFile::append(const nlohmann::ordered_json& line) {
+    if (Engine* engine = Engine::current())
+        if (const RecordWatchers* watchers = engine->findService<RecordWatchers>())
+            watchers->notify(path_.filename().string(), line);
     if (path_.empty() || failed_) return;
     if (!file_) {
         std::error_code ec;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 namespace gyrix {
@@ -29,6 +31,21 @@ private:
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+};
+
+// Those who follow a run's records as they are written (the hub test scene's
+// log): every line any record of the run appends, with the record's file name
+// ("ads.jsonl"; empty when nothing is written to disk). One per engine,
+// engine.service<RecordWatchers>(); a record tells the engine of its thread.
+// A watcher stays for the run.
+class RecordWatchers {
+public:
+    using Watcher = std::function<void(std::string_view file, const nlohmann::ordered_json& line)>;
+    void add(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
+    void notify(std::string_view file, const nlohmann::ordered_json& line) const;
+
+private:
+    std::vector<Watcher> watchers_;
 };
 
 // The traffic a stand-in also keeps in memory, for the run's own checks: the
