@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -76,6 +77,14 @@ int run(int argc, char** argv) {
     }
     options.dataDir = dataDir;
     options.record = record;
+    // Opening the recording empties it: it cannot be the script being read.
+    std::error_code same;
+    if (!record.empty() && !options.script.empty() &&
+        std::filesystem::equivalent(record, options.script, same)) {
+        std::cerr << "gyrix: --record would overwrite the script it runs, '" << options.script
+                  << "'\n";
+        return 1;
+    }
 
     Log::get().addSink(std::make_shared<StderrSink>());
     if (options.headless && !screenshot.empty()) {

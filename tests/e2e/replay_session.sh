@@ -6,7 +6,7 @@
 # checkpoint. The same recording with one touch moved stops at the first
 # checkpoint after that touch's frame, naming its line, the frame and the
 # first differing member with both values. A replay does not touch a data
-# directory that already holds a run.
+# directory that already holds a run, nor record over itself.
 set -euo pipefail
 gyrix=$1
 work=$(mktemp -d)
@@ -92,6 +92,13 @@ coins=$(printf 'prefs\n' | "$gyrix" --headless --scene main --data-dir "$work/us
 if [ "$code" -ne 1 ] || ! grep -q "already holds settings" "$work/used.log" || [ "$coins" != 5 ]; then
     echo "replay session: a replay into a used data directory should be refused and leave it as it was"
     echo "(exit $code, coins $coins): $(cat "$work/used.log")"
+    exit 1
+fi
+# Recording over the script being replayed would lose it.
+cp "$work/session.rec" "$work/kept.rec"
+if "$gyrix" --headless --script "$work/session.rec" --record "$work/session.rec" >/dev/null 2>"$work/self.log" ||
+   ! cmp -s "$work/session.rec" "$work/kept.rec"; then
+    echo "replay session: --record over its own script should be refused: $(cat "$work/self.log")"
     exit 1
 fi
 echo "replay session: ok ($checkpoints checkpoints)"
