@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A session played in the window with real X mouse events (a buy, a move, a
-# merge, the fight and the claim of the multiplied reward) and recorded with
+# merge, the fight and the claim of the multiplied reward, closing the ads
+# as a person does) and recorded with
 # --record, then replayed headless from the recording alone: every
 # checkpoint is reached, and again when watched in the window while the
 # mouse clicks in it. Where to click comes from a headless run of the
@@ -16,15 +17,18 @@ done
 export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
 
-# The viewer watches the reward's video to its end by itself; no banner
-# takes room, so the headless layout is the window's.
+# In the window the person closes each full-screen ad with its close
+# control (top right, shown after 3 s), which only the ad sees; the headless
+# run that finds the click points lets the viewer watch and close them. No
+# banner takes room, so the headless layout is the window's.
 cat > "$work/profile.json" <<'JSON'
-{"viewer": {"acts": "always", "watchSeconds": 1.5},
+{"viewer": {"acts": "never", "watchSeconds": 1.5},
  "max": {"banner": {"fill": 0}}, "admob": {"banner": {"fill": 0}}}
 JSON
+sed 's/"never"/"always"/' "$work/profile.json" > "$work/dry-profile.json"
 printf 'pref Coins 200000\n' | "$gyrix" --headless --scene main --data-dir "$work/data" >/dev/null 2>&1
 cp -r "$work/data" "$work/dry-data"
-"$gyrix" --headless --data-dir "$work/dry-data" --profile "$work/profile.json" --record "$work/dry.rec" \
+"$gyrix" --headless --data-dir "$work/dry-data" --profile "$work/dry-profile.json" --record "$work/dry.rec" \
     >/dev/null 2>"$work/dry.log" <<'SCRIPT' || { echo "render replay: the headless run failed"; tail -3 "$work/dry.log"; exit 1; }
 advance 12
 tap spawnBtn
@@ -51,7 +55,7 @@ cat > "$work/wait.py" <<'WAIT'
 import json, sys, time
 path, condition, limit = sys.argv[1], sys.argv[2], float(sys.argv[3])
 deadline = time.time() + limit
-while time.time() < deadline:
+while True:
     try:
         lines = open(path).read().split("\n")[:-1]  # the last one may be half written
     except FileNotFoundError:
@@ -61,8 +65,9 @@ while time.time() < deadline:
         s = json.loads(states[-1][len("expect-state "):])
         if eval(condition, {"s": s}):
             sys.exit(0)
+    if time.time() > deadline:
+        sys.exit("render replay: not within %g s: %s" % (limit, condition))
     time.sleep(0.2)
-sys.exit("render replay: not within %g s: %s" % (limit, condition))
 WAIT
 click() { # X Y
   echo "xdotool mousemove --window \"\$window\" $1 $2 click 1"
@@ -82,6 +87,12 @@ STEP
 wait_for() { # CONDITION SECONDS
   echo "python3 '$work/wait.py' '$work/window.rec' '$1' $2"
 }
+close_ad() { # the full-screen ad on screen, once its close control shows
+  wait_for 's["ads"]["fullScreen"] is not None' 30
+  echo "sleep 4"
+  click 662 57
+  wait_for 's["ads"]["fullScreen"] is None' 20
+}
 {
   cat <<PLAY
 set -eu
@@ -90,7 +101,9 @@ set -eu
 app=\$!
 window=\$(xdotool search --sync --onlyvisible --name '^Gyrix\$' | head -1)
 PLAY
-  wait_for 's["scene"] == "main" and s["shown"].get("spawnBtn") and s["ads"]["fullScreen"] is None' 60
+  # The app-open ad over the game's first screen.
+  wait_for 's["scene"] == "main" and s["shown"].get("spawnBtn")' 60
+  close_ad
   echo "sleep 0.5"
   click ${points[0]}
   wait_for 's["board"][0] == 1' 20
@@ -102,7 +115,8 @@ PLAY
   wait_for 's["shown"].get("levelWinPanel")' 120
   echo "sleep 0.5"
   click ${points[8]}
-  wait_for 'not s["shown"].get("levelWinPanel") and s["ads"]["fullScreen"] is None' 60
+  close_ad # the reward's video, watched to its end
+  wait_for 'not s["shown"].get("levelWinPanel")' 30
   cat <<'PLAY'
 kill -TERM $app
 wait $app
@@ -143,6 +157,9 @@ def fail(what):
     sys.exit("render replay: " + what)
 if "mode window" not in lines:
     fail("the recording does not say it was made in the window")
+presses = sum(1 for l in lines if l.startswith("touch down "))
+if presses != 7:
+    fail("the recording should hold 7 presses (two on ads), not %d" % presses)
 lengths = {l for l in lines if l.startswith("frame ")}
 if len(lengths) < 3:
     fail("the window's frames should each be as long as they took: %s" % sorted(lengths)[:5])
