@@ -17,6 +17,9 @@ struct WaitForSecondsRealtime {
     float seconds; // real seconds, unaffected by the time scale
 };
 struct NextFrame {};
+// A condition that owns what it captures (a shared_ptr, a string) is built in
+// a function, not as a lambda inside the co_await expression: GCC 12 destroys
+// that temporary twice (a use after free under ASan).
 struct WaitUntil {
     std::function<bool()> condition; // checked once per frame
 };
