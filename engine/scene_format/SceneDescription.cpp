@@ -33,9 +33,10 @@ struct Loader {
     const InstanceExpander& instances;
     SceneLoadContext context;
     std::vector<GameObject*> roots;
-    // Readers must outlive the pending references they created.
+    // Readers, and the expanded descriptions they read from, must outlive
+    // the pending references they created.
     std::vector<std::unique_ptr<FieldReader>> readers;
-    std::vector<std::unique_ptr<nlohmann::json>> fieldCopies;
+    std::vector<std::unique_ptr<nlohmann::json>> expansions;
 
     bool vec3(const nlohmann::json& o, const char* key, glm::vec3& out, const std::string& where) {
         auto it = o.find(key);
@@ -72,9 +73,9 @@ struct Loader {
             return;
         }
         Placement inner{nullptr, path, at.inTemplate, at.depth + 1, {}};
-        InstanceExpander::Result expanded;
+        const nlohmann::json* description = &written;
         if (written.contains("instance")) {
-            expanded = instances.expand(written, path);
+            InstanceExpander::Result expanded = instances.expand(written, path);
             if (!expanded.errors.empty()) {
                 context.errors.insert(context.errors.end(), expanded.errors.begin(),
                                       expanded.errors.end());
@@ -83,9 +84,11 @@ struct Loader {
             // The nearest template first: its paths are the instance's own.
             for (const std::string& t : expanded.chain)
                 inner.rebases.push_back({t, path});
+            expansions.push_back(std::make_unique<nlohmann::json>(std::move(expanded.description)));
+            description = expansions.back().get();
         }
         inner.rebases.insert(inner.rebases.end(), at.rebases.begin(), at.rebases.end());
-        const nlohmann::json& o = written.contains("instance") ? expanded.description : written;
+        const nlohmann::json& o = *description;
         for (auto& [key, value] : o.items())
             if (!kObjectKeys.contains(key))
                 context.errors.push_back(where + ": unknown member '" + key + "'");
@@ -145,8 +148,7 @@ struct Loader {
             context.errors.push_back(where + ": unknown component type '" + type + "'");
             return;
         }
-        fieldCopies.push_back(std::make_unique<nlohmann::json>(desc));
-        readers.push_back(std::make_unique<FieldReader>(*fieldCopies.back(), context,
+        readers.push_back(std::make_unique<FieldReader>(desc, context,
                                                         where + ", component " + type, at.rebases));
         FieldReader& reader = *readers.back();
         context.recordNames = !at.inTemplate;
