@@ -107,12 +107,12 @@ void App::addSetupCommands() {
     });
     script_->addTextCommand("device", [this, onlyInSetup](std::string_view text) {
         if (!settingUp_) return onlyInSetup("device");
-        nlohmann::json profile = nlohmann::json::parse(text, nullptr, false);
-        if (profile.is_discarded()) return std::string("device: the argument is not JSON");
+        std::string error;
+        std::optional<nlohmann::json> profile = parseJson(text, error);
+        if (!profile) return "device: " + error;
         DeviceProfile& device = DeviceProfile::of(*engine_);
         device.reset();
-        std::string error;
-        if (!device.loadJson(profile, &error)) return "device: " + error;
+        if (!device.loadJson(*profile, &error)) return "device: " + error;
         return std::string();
     });
     script_->addCommand("scene", [this, onlyInSetup](const std::vector<std::string>& args) {

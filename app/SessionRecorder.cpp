@@ -51,8 +51,9 @@ std::string remoteConfigCache(Engine& engine) {
     std::stringstream text;
     text << in.rdbuf();
     // One that does not read is no cache to the run either.
-    nlohmann::json cache = nlohmann::json::parse(text.str(), nullptr, false);
-    return cache.is_discarded() ? std::string() : oneLine(cache);
+    std::string error;
+    std::optional<nlohmann::json> cache = parseJson(text.str(), error);
+    return cache ? oneLine(*cache) : std::string();
 }
 
 } // namespace

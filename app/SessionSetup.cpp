@@ -77,8 +77,8 @@ std::optional<SessionSetup> readSessionSetup(std::istream& in, std::string& erro
             setup.nextLine = number + 1;
             return setup;
         } else if (word == "remote-config-cache") {
-            if (!nlohmann::json::accept(rest))
-                return fail("remote-config-cache: the argument is not JSON");
+            std::string why;
+            if (!parseJson(rest, why)) return fail("remote-config-cache: " + why);
             setup.remoteConfigCache = rest;
         } else if (among(setupOnly, word) || among(setupToo, word)) {
             // The command checks it when it runs; the window opens at this size.

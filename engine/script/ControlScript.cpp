@@ -163,11 +163,13 @@ ControlScript::ControlScript(Engine& engine, std::ostream& out) : engine_(engine
         return std::string();
     });
     addTextCommand("expect-state", [this](std::string_view text) {
-        nlohmann::json recorded = nlohmann::json::parse(text, nullptr, false);
-        if (recorded.is_discarded() || !recorded.is_object())
+        std::string error;
+        std::optional<nlohmann::json> recorded = parseJson(text, error);
+        if (!recorded) return "expect-state: " + error;
+        if (!recorded->is_object())
             return std::string("expect-state: the argument is not a JSON object");
         nlohmann::json replayed = state();
-        auto d = firstDifference(recorded, replayed, "");
+        auto d = firstDifference(*recorded, replayed, "");
         if (!d) return std::string();
         return "expect-state: at frame " + std::to_string(engine_.time().frameCount()) +
                " the state differs at " + d->path + ": expected " + d->recorded + ", now " +

@@ -123,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetup{"a second mode", "mode headless\nmode window\nstart\n",
                  "script line 2: mode: only on the first line of a set-up block"},
         BadSetup{"a cache that is no JSON", "mode headless\n\nremote-config-cache {1:\nstart\n",
-                 "script line 3: remote-config-cache: the argument is not JSON"},
+                 "script line 3: remote-config-cache: line 1, column 2: syntax error while parsing "
+                 "object key - unexpected number literal; expected string literal"},
+        BadSetup{
+            "a cache nested too deep",
+            "mode headless\nremote-config-cache [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\nstart\n",
+            "script line 2: remote-config-cache: line 1, column 101: nested deeper than 100 "
+            "levels"},
         BadSetup{"a frame before the start", "mode headless\nseed 1\nframe 0.1\nstart\n",
                  "script line 3: 'frame' is no set-up command; the set-up block ends with "
                  "'start'"},

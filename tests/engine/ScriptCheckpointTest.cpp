@@ -101,6 +101,11 @@ TEST_F(Checkpoints, AFrameRunsExactlyTheGivenLength) {
 }
 
 TEST_F(Checkpoints, ABrokenCheckpointIsReportedNotCompared) {
-    for (const char* bad : {"expect-state", "expect-state {\"frame\": ", "expect-state [1, 2]"})
-        EXPECT_EQ(script.runLine(bad), "expect-state: the argument is not a JSON object") << bad;
+    EXPECT_EQ(script.runLine("expect-state [1, 2]"),
+              "expect-state: the argument is not a JSON object");
+    for (const char* bad : {"expect-state", "expect-state {\"frame\": "})
+        EXPECT_EQ(script.runLine(bad).rfind("expect-state: line 1, column ", 0), 0u) << bad;
+    // Nesting past the readers' limit is refused before anything walks it.
+    std::string deep = "expect-state " + std::string(100000, '[');
+    EXPECT_NE(script.runLine(deep).find("nested deeper than 100 levels"), std::string::npos);
 }
