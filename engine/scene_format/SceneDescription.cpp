@@ -181,9 +181,12 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
     loader.context.file = fileName;
     // Paths start at a root of this file, or at a root that an earlier file of
     // the same scene built (a scene may be described in several files).
+    // References are resolved once every object exists: the roots are taken
+    // then, once, not for every reference.
+    std::vector<GameObject*> roots;
     loader.context.findPath = [&](std::string_view path) -> GameObject* {
         std::string_view rootName = path.substr(0, path.find('/'));
-        for (GameObject* root : builder.roots())
+        for (GameObject* root : roots)
             if (root->name == rootName) {
                 if (rootName.size() == path.size()) return root;
                 Transform* t = root->transform().findDeep(path.substr(rootName.size() + 1));
@@ -205,6 +208,7 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
                 loader.context.errors.push_back("unknown top-level member '" + key + "'");
         for (auto& o : description["objects"])
             loader.object(o, Placement{});
+        roots = builder.roots();
         for (auto& resolve : loader.context.pendingRefs)
             resolve();
         for (auto& check : loader.context.pendingChecks)
