@@ -185,19 +185,27 @@ void TouchInput::deliverEvents() {
     // Events queued by the hooks below wait for the next frame.
     std::vector<Event> events;
     events.swap(queue_);
-    for (const Event& e : events) {
-        switch (e.type) {
+    for (auto e = events.begin(); e != events.end(); ++e) {
+        switch (e->type) {
         case EventType::Down:
-            if (!held_) press(e.screen);
+            if (!held_) press(e->screen);
             break;
         case EventType::Move:
             if (held_) {
-                position_ = e.screen;
+                position_ = e->screen;
                 moved_ = true;
             }
             break;
         case EventType::Up:
-            if (held_) release(e.screen);
+            // A drag and its release in one frame (a slow frame, a quick
+            // flick) would drop the object before a frame has seen it over
+            // its target: the release waits for the next frame.
+            if (held_ && moved_) {
+                queue_.insert(queue_.begin(), e, events.end());
+                flushDrag();
+                return;
+            }
+            if (held_) release(e->screen);
             break;
         }
     }

@@ -342,6 +342,9 @@ TEST_F(Touches, TouchCommandsPressAtExactScreenPoints) {
     ASSERT_EQ(script.runLine("touch move 301.25 400.5"), "");
     ASSERT_EQ(script.runLine("touch up 301.25 400.5"), "");
     ASSERT_EQ(script.runLine("frame 0.016666668"), "");
+    // A release in the frame of a move waits a frame, so a frame sees the drag first.
+    ASSERT_EQ(kinds(unit), "dm");
+    ASSERT_EQ(script.runLine("frame 0.016666668"), "");
     ASSERT_EQ(kinds(unit), "dmu");
     EXPECT_EQ(events[0].screen, at);
     EXPECT_EQ(events[2].screen, glm::vec2(301.25f, 400.5f));
