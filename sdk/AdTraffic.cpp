@@ -4,16 +4,8 @@
 
 namespace gyrix {
 
-namespace {
-
-std::filesystem::path recordFile(Engine& engine) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / AdTraffic::FileName;
-}
-
-} // namespace
-
-AdTraffic::AdTraffic(Engine& engine) : engine_(engine), file_(recordFile(engine)) {}
+AdTraffic::AdTraffic(Engine& engine)
+    : engine_(engine), file_(recordPath(engine, AdTraffic::FileName)) {}
 
 void AdTraffic::call(std::string_view network, std::string_view format, std::string_view unit,
                      std::string_view operation, nlohmann::ordered_json arguments,

@@ -25,16 +25,11 @@ nlohmann::ordered_json parameterJson(const AnalyticsParameter& p) {
     return out;
 }
 
-std::filesystem::path dataFile(Engine& engine, std::string_view name) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / name;
-}
-
 } // namespace
 
 AnalyticsStandIn::AnalyticsStandIn(Engine& engine)
-    : engine_(engine), file_(dataFile(engine, FileName)), limits_(dataFile(engine, NamesFileName)) {
-}
+    : engine_(engine), file_(recordPath(engine, FileName)),
+      limits_(recordPath(engine, NamesFileName)) {}
 
 void AnalyticsStandIn::logEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
     AnalyticsLimits::Collected collected = limits_.collect(name, std::move(parameters));

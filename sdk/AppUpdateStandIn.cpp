@@ -9,11 +9,6 @@ namespace gyrix {
 
 namespace {
 
-std::filesystem::path recordFile(Engine& engine) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / AppUpdateStandIn::FileName;
-}
-
 const nlohmann::json& profile(Engine& engine, const char* member) {
     return DeviceProfile::of(engine).at(std::string("appUpdate.") + member);
 }
@@ -21,10 +16,6 @@ const nlohmann::json& profile(Engine& engine, const char* member) {
 // The profile's error for a step; none when its text is empty.
 std::optional<StoreError> stepError(Engine& engine, const char* member) {
     return storeErrorNamed(profile(engine, member).get<std::string>());
-}
-
-std::string outcome(const std::optional<StoreError>& error, std::string_view success) {
-    return std::string(error ? storeErrorName(*error) : success);
 }
 
 } // namespace
@@ -43,7 +34,8 @@ private:
     AppUpdateStandIn& service_;
 };
 
-AppUpdateStandIn::AppUpdateStandIn(Engine& engine) : engine_(engine), file_(recordFile(engine)) {}
+AppUpdateStandIn::AppUpdateStandIn(Engine& engine)
+    : engine_(engine), file_(recordPath(engine, AppUpdateStandIn::FileName)) {}
 
 void AppUpdateStandIn::record(nlohmann::ordered_json entry) {
     nlohmann::ordered_json line;
@@ -67,7 +59,7 @@ void AppUpdateStandIn::getInfo(AppUpdateManager::InfoCompletion done) {
     info.updatePriority = profile(engine_, "priority").get<int>();
     nlohmann::ordered_json entry = {{"op", "getInfo"}};
     if (error) {
-        entry["outcome"] = outcome(error, "");
+        entry["outcome"] = storeOutcome(error, "");
     } else {
         entry["outcome"] = info.updateAvailable ? "available" : "notAvailable";
         entry["stalenessDays"] = info.clientVersionStalenessDays
@@ -89,7 +81,7 @@ std::shared_ptr<const AppUpdateRequest> AppUpdateStandIn::start(const AppUpdateI
     record({{"op", "startUpdate"},
             {"type", "flexible"},
             {"allowAssetPackDeletion", options.allowAssetPackDeletion},
-            {"outcome", completes ? outcome(error, "downloaded") : "never"}});
+            {"outcome", completes ? storeOutcome(error, "downloaded") : "never"}});
     // A download that never ends leaves the request pending for the run.
     if (!completes) return request;
     ServiceQueue::of(engine_).post(profile(engine_, "startSeconds").get<float>(),
@@ -104,7 +96,7 @@ std::shared_ptr<const AppUpdateRequest> AppUpdateStandIn::start(const AppUpdateI
 void AppUpdateStandIn::complete(AppUpdateManager::CompletionFailure failed) {
     std::optional<StoreError> error = stepError(engine_, "completeError");
     if (!error && !downloaded_) error = StoreError::NotDownloaded;
-    record({{"op", "completeUpdate"}, {"outcome", outcome(error, "restart")}});
+    record({{"op", "completeUpdate"}, {"outcome", storeOutcome(error, "restart")}});
     ServiceQueue::of(engine_).post(profile(engine_, "completeSeconds").get<float>(),
                                    [this, failed = std::move(failed), error] {
                                        if (error) return failed(*error);

@@ -6,15 +6,8 @@
 
 namespace gyrix {
 
-namespace {
-std::filesystem::path recordFile(Engine& engine) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / AttributionStandIn::FileName;
-}
-} // namespace
-
 AttributionStandIn::AttributionStandIn(Engine& engine)
-    : engine_(engine), file_(recordFile(engine)) {}
+    : engine_(engine), file_(recordPath(engine, AttributionStandIn::FileName)) {}
 
 void AttributionStandIn::record(nlohmann::ordered_json entry) {
     nlohmann::ordered_json line;

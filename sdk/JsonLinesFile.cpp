@@ -8,6 +8,11 @@
 
 namespace gyrix {
 
+std::filesystem::path recordPath(Engine& engine, std::string_view name) {
+    const std::filesystem::path& dir = engine.app().dataDir;
+    return dir.empty() ? std::filesystem::path() : dir / name;
+}
+
 JsonLinesFile::JsonLinesFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 JsonLinesFile::~JsonLinesFile() {

@@ -9,6 +9,12 @@
 
 namespace gyrix {
 
+class Engine;
+
+// The record file of that name in the run's data directory; empty (nothing
+// is written) when the run has none.
+std::filesystem::path recordPath(Engine& engine, std::string_view name);
+
 // A record of service traffic: one JSON object per line, appended and flushed
 // line by line, so a killed process loses nothing already written and a user
 // can read the file while the app runs. The file is opened on the first line;

@@ -9,11 +9,6 @@ namespace gyrix {
 
 namespace {
 
-std::filesystem::path recordFile(Engine& engine) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / NotificationStandIn::FileName;
-}
-
 const char* visibilityName(LockScreenVisibility visibility) {
     switch (visibility) {
     case LockScreenVisibility::Secret:
@@ -29,7 +24,7 @@ const char* visibilityName(LockScreenVisibility visibility) {
 } // namespace
 
 NotificationStandIn::NotificationStandIn(Engine& engine)
-    : engine_(engine), file_(recordFile(engine)) {}
+    : engine_(engine), file_(recordPath(engine, NotificationStandIn::FileName)) {}
 
 void NotificationStandIn::record(nlohmann::ordered_json call) {
     nlohmann::ordered_json line{{"time", formatIsoTime(engine_.clock().utcNow())}};

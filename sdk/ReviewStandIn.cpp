@@ -10,11 +10,6 @@ namespace gyrix {
 
 namespace {
 
-std::filesystem::path recordFile(Engine& engine) {
-    const std::filesystem::path& dir = engine.app().dataDir;
-    return dir.empty() ? std::filesystem::path() : dir / ReviewStandIn::FileName;
-}
-
 const nlohmann::json& profile(Engine& engine, const char* member) {
     return DeviceProfile::of(engine).at(std::string("review.") + member);
 }
@@ -22,10 +17,6 @@ const nlohmann::json& profile(Engine& engine, const char* member) {
 // The profile's error for a step; none when its text is empty.
 std::optional<StoreError> stepError(Engine& engine, const char* member) {
     return storeErrorNamed(profile(engine, member).get<std::string>());
-}
-
-std::string outcome(const std::optional<StoreError>& error, std::string_view success) {
-    return std::string(error ? storeErrorName(*error) : success);
 }
 
 } // namespace
@@ -42,7 +33,8 @@ private:
     ReviewStandIn& service_;
 };
 
-ReviewStandIn::ReviewStandIn(Engine& engine) : engine_(engine), file_(recordFile(engine)) {}
+ReviewStandIn::ReviewStandIn(Engine& engine)
+    : engine_(engine), file_(recordPath(engine, ReviewStandIn::FileName)) {}
 
 void ReviewStandIn::record(nlohmann::ordered_json entry) {
     nlohmann::ordered_json line;
@@ -60,7 +52,7 @@ std::shared_ptr<ReviewManager> ReviewStandIn::createClient() {
 void ReviewStandIn::requestFlow(ReviewManager::FlowCompletion done) {
     std::optional<StoreError> error = stepError(engine_, "requestError");
     ReviewInfo info{error ? 0 : ++flows_};
-    record({{"op", "requestFlow"}, {"flow", info.flow}, {"outcome", outcome(error, "ready")}});
+    record({{"op", "requestFlow"}, {"flow", info.flow}, {"outcome", storeOutcome(error, "ready")}});
     ServiceQueue::of(engine_).post(profile(engine_, "requestSeconds").get<float>(),
                                    [done = std::move(done), error, info] { done(error, info); });
 }
@@ -68,7 +60,7 @@ void ReviewStandIn::requestFlow(ReviewManager::FlowCompletion done) {
 void ReviewStandIn::launch(const ReviewInfo& info, ReviewManager::LaunchCompletion done) {
     std::optional<StoreError> error = stepError(engine_, "launchError");
     if (!error && (info.flow == 0 || info.flow > flows_)) error = StoreError::InternalError;
-    record({{"op", "launch"}, {"flow", info.flow}, {"outcome", outcome(error, "shown")}});
+    record({{"op", "launch"}, {"flow", info.flow}, {"outcome", storeOutcome(error, "shown")}});
     float seconds = profile(engine_, "launchSeconds").get<float>();
     ServiceQueue::of(engine_).post(seconds,
                                    [this, done = std::move(done), error, flow = info.flow] {

@@ -19,4 +19,8 @@ std::string storeErrorNameList() {
     return list;
 }
 
+std::string storeOutcome(const std::optional<StoreError>& error, std::string_view success) {
+    return std::string(error ? storeErrorName(*error) : success);
+}
+
 } // namespace gyrix

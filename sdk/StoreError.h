@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, 6> StoreErrorNames{"ServiceUnavailable", 
 std::string_view storeErrorName(StoreError error);
 // The error of that name; none for an unknown name.
 std::optional<StoreError> storeErrorNamed(std::string_view name);
+// What a record says of a step: the error's name, else `success`.
+std::string storeOutcome(const std::optional<StoreError>& error, std::string_view success);
 // "ServiceUnavailable, NetworkError, ...": the names, for messages.
 std::string storeErrorNameList();
 
