@@ -4,6 +4,7 @@
 #include "app/ConsentOverlay.h"
 #include "app/ReviewOverlay.h"
 #include "engine/core/Screen.h"
+#include "engine/script/ControlScript.h"
 #include "engine/ui/TouchInput.h"
 #include "render/Screenshot.h"
 
@@ -100,6 +101,11 @@ void WindowLoop::play() {
         window_.present();
         if (!window_.synced()) std::this_thread::sleep_until(start + unsyncedFrame);
     }
+    // A drop the person made just before closing the window still counts:
+    // the frames its release waits for run before the app leaves.
+    TouchInput& touch = TouchInput::of(engine);
+    for (int i = 0; i < 2 && touch.eventsPending(); ++i)
+        engine.frame(ControlScript::kFrameSeconds);
 }
 
 bool WindowLoop::screenshot(const std::filesystem::path& file, std::string& error) {

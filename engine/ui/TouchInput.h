@@ -48,7 +48,8 @@ public:
     bool pointerDown(const glm::vec2& screen);
     void pointerMove(const glm::vec2& screen);
     void pointerUp(const glm::vec2& screen);
-    bool pointerHeld() const { return held_; } // as delivered so far
+    bool pointerHeld() const { return held_; }             // as delivered so far
+    bool eventsPending() const { return !queue_.empty(); } // for the next frame
 
     // Something over the game (an ad, a form) that takes the presses it
     // answers true for, at once, as they are made; none by default.
