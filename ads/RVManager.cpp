@@ -209,25 +209,29 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxRew
     rewardEarned(currentShow_);
 }
 
-void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
+Quorvex* RVManager::noteClosed() {
     Quorvex* hub = Quorvex::Instance();
-    if (!hub) return;
+    if (!hub) return nullptr;
     log("HandleRewardedVideoAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
     loadRewardedVideoAds();
     hub->AdShowingAtTheMoment = false;
+    return hub;
+}
+
+// Max pays inside its close event; Admob's close is handled at the next
+// per-frame step.
+void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
+    Quorvex* hub = noteClosed();
+    if (!hub) return;
     closeHandled_ = true;
     payIfEarned();
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void RVManager::onAdmobClosed() {
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = noteClosed();
     if (!hub) return;
-    log("HandleRewardedVideoAdClosed event received");
-    hub->lastAdShownTime = engine().clock().utcNow();
-    loadRewardedVideoAds();
-    hub->AdShowingAtTheMoment = false;
     rewardedVideoAdClosed = true;
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }

@@ -11,6 +11,8 @@
 
 namespace gyrix {
 
+class Quorvex;
+
 // Loads and shows rewarded videos on the network the hub's areRewardedAdmob
 // names, decides at the end of each video whether the viewer earned the
 // reward, and then runs the caller's completion callback. A companion of the
@@ -63,6 +65,9 @@ private:
     // Runs the completion callback when the current show earned its reward.
     bool payIfEarned();
     void registerAdmobHandlers(AdmobRewardedAd& ad);
+    // What a close does on either network before that network's own step;
+    // the hub, or none when there is no hub.
+    Quorvex* noteClosed();
     void onAdmobClosed();
     void onAdmobPaid(const AdmobAdValue& value);
 
