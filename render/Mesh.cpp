@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace gyrix {
 
@@ -25,7 +26,8 @@ const glm::vec4 plain{0.0f};
 const glm::vec4 stripe{0.05f, 0.05f, 0.08f, 0.45f};
 
 // Revolves an outline about the y axis, each band with its own normal so the
-// outline's corners stay sharp.
+// outline's corners stay sharp. Neighbouring quads of a band share the
+// corners between them wherever their shade agrees.
 void revolve(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     constexpr int stripes = 6;
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
@@ -34,54 +36,58 @@ void revolve(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments)
         glm::vec2 along(hi.radius - lo.radius, hi.y - lo.y);
         if (glm::length(along) < 1e-6f) continue;
         glm::vec2 out = glm::normalize(glm::vec2(along.y, -along.x)); // (radial, vertical)
+        auto shadeOf = [&](int s) {
+            return lo.striped && (s * stripes / segments) % 2 == 1 ? stripe : lo.shade;
+        };
+        // The band's lower and upper corner where sector s begins.
+        auto edge = [&](int s, const glm::vec4& shade) {
+            float a = 2 * pi * float(s % segments) / float(segments);
+            glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
+            glm::vec3 normal = glm::normalize(dir * out.x + glm::vec3(0, out.y, 0));
+            float accent = lo.accent ? 1.0f : 0.0f;
+            return std::pair{
+                mesh.addVertex({dir * lo.radius + glm::vec3(0, lo.y, 0), normal, shade, accent}),
+                mesh.addVertex({dir * hi.radius + glm::vec3(0, hi.y, 0), normal, shade, accent})};
+        };
+        const auto first = edge(0, shadeOf(0));
+        auto left = first;
         for (int s = 0; s < segments; ++s) {
-            float a0 = 2 * pi * float(s) / float(segments);
-            float a1 = 2 * pi * float(s + 1) / float(segments);
-            glm::vec4 shade = lo.shade;
-            if (lo.striped && (s * stripes / segments) % 2 == 1) shade = stripe;
-            auto corner = [&](const ProfilePoint& p, float a) {
-                glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
-                return MeshVertex{dir * p.radius + glm::vec3(0, p.y, 0),
-                                  glm::normalize(dir * out.x + glm::vec3(0, out.y, 0)), shade,
-                                  lo.accent ? 1.0f : 0.0f};
-            };
-            mesh.addQuad(corner(lo, a0), corner(lo, a1), corner(hi, a1), corner(hi, a0));
+            glm::vec4 shade = shadeOf(s);
+            if (s > 0 && shade != shadeOf(s - 1)) left = edge(s, shade);
+            auto right = s + 1 == segments && shade == shadeOf(0) ? first : edge(s + 1, shade);
+            mesh.addQuad(left.first, right.first, right.second, left.second);
+            left = right;
         }
     }
 }
 
 } // namespace
 
-namespace {
-
-// Whether corners a, b, c turn the wrong way for the outward normals they carry.
-bool turnsInward(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
-    glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-    return glm::dot(face, a.normal + b.normal + c.normal) < 0;
+uint32_t Mesh::addVertex(const MeshVertex& v) {
+    vertices.push_back(v);
+    return uint32_t(vertices.size() - 1);
 }
 
-} // namespace
+void Mesh::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
+    const MeshVertex &pa = vertices[a], &pb = vertices[b], &pc = vertices[c];
+    glm::vec3 face = glm::cross(pb.position - pa.position, pc.position - pa.position);
+    if (glm::length(face) <= 1e-7f) return;
+    if (glm::dot(face, pa.normal + pb.normal + pc.normal) < 0) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+}
 
-void Mesh::addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
-    bool flip = turnsInward(a, b, c);
-    auto base = uint32_t(vertices.size());
-    vertices.insert(vertices.end(), {a, flip ? c : b, flip ? b : c});
-    indices.insert(indices.end(), {base, base + 1, base + 2});
+void Mesh::addQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    addTriangle(a, b, c);
+    addTriangle(a, c, d);
 }
 
 void Mesh::addQuad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c,
                    const MeshVertex& d) {
-    // Four corners shared by the two triangles; a quad whose first half is
-    // degenerate (at a pole or a tip) takes its turn from the second.
-    bool flip = glm::length(glm::cross(b.position - a.position, c.position - a.position)) > 1e-9f
-                    ? turnsInward(a, b, c)
-                    : turnsInward(a, c, d);
-    auto base = uint32_t(vertices.size());
-    vertices.insert(vertices.end(), {a, b, c, d});
-    if (flip)
-        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    else
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    uint32_t first = addVertex(a);
+    addVertex(b);
+    addVertex(c);
+    addVertex(d);
+    addQuad(first, first + 1, first + 2, first + 3);
 }
 
 std::optional<Mesh> Mesh::builtIn(std::string_view name) {
@@ -121,27 +127,34 @@ Mesh Mesh::cylinder(int segments) {
     revolve(mesh, {{0.5f, -0.5f, plain}, {0.5f, 0.5f, plain}}, segments);
     for (float y : {-0.5f, 0.5f}) {
         glm::vec3 n(0, y * 2, 0);
+        uint32_t centre = mesh.addVertex({{0, y, 0}, n});
         for (int s = 0; s < segments; ++s) {
-            float a0 = 2 * pi * float(s) / float(segments);
-            float a1 = 2 * pi * float(s + 1) / float(segments);
-            mesh.addTriangle({{0, y, 0}, n}, {{0.5f * std::cos(a0), y, 0.5f * std::sin(a0)}, n},
-                             {{0.5f * std::cos(a1), y, 0.5f * std::sin(a1)}, n});
+            float a = 2 * pi * float(s) / float(segments);
+            mesh.addVertex({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
         }
+        for (int s = 0; s < segments; ++s)
+            mesh.addTriangle(centre, centre + 1 + uint32_t(s),
+                             centre + 1 + uint32_t((s + 1) % segments));
     }
     return mesh;
 }
 
 Mesh Mesh::sphere(int segments, int rings) {
+    // Corners on a grid of longitudes and latitudes, each shared by the
+    // quads around it.
     Mesh mesh;
-    auto point = [&](int s, int r) {
-        float polar = pi * float(r) / float(rings);
-        float a = 2 * pi * float(s) / float(segments);
-        glm::vec3 n(std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a));
-        return MeshVertex{n * 0.5f, n};
-    };
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            float polar = pi * float(r) / float(rings);
+            float a = 2 * pi * float(s) / float(segments);
+            glm::vec3 n(std::sin(polar) * std::cos(a), -std::cos(polar),
+                        std::sin(polar) * std::sin(a));
+            mesh.addVertex({n * 0.5f, n});
+        }
+    auto at = [&](int s, int r) { return uint32_t(r * segments + s % segments); };
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s)
-            mesh.addQuad(point(s, r), point(s + 1, r), point(s + 1, r + 1), point(s, r + 1));
+            mesh.addQuad(at(s, r), at(s + 1, r), at(s + 1, r + 1), at(s, r + 1));
     return mesh;
 }
 
@@ -169,16 +182,22 @@ Mesh Mesh::top(int segments) {
     return mesh;
 }
 
+Mesh Mesh::topCaster() {
+    return top(12);
+}
+
 Mesh Mesh::ring(float inner, int segments) {
     Mesh mesh;
     glm::vec3 n(0, 1, 0);
     for (int s = 0; s < segments; ++s) {
-        float a0 = 2 * pi * float(s) / float(segments);
-        float a1 = 2 * pi * float(s + 1) / float(segments);
-        glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-        mesh.addQuad({d0 * 0.5f * inner, n}, {d0 * 0.5f, n}, {d1 * 0.5f, n},
-                     {d1 * 0.5f * inner, n});
+        float a = 2 * pi * float(s) / float(segments);
+        glm::vec3 d(std::cos(a), 0, std::sin(a));
+        mesh.addVertex({d * 0.5f * inner, n});
+        mesh.addVertex({d * 0.5f, n});
     }
+    auto inside = [&](int s) { return uint32_t(2 * (s % segments)); };
+    for (int s = 0; s < segments; ++s)
+        mesh.addQuad(inside(s), inside(s) + 1, inside(s + 1) + 1, inside(s + 1));
     return mesh;
 }
 

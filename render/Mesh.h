@@ -24,10 +24,16 @@ struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices; // three per triangle
 
-    // Adds a triangle, ordering its corners by the outward normals they carry.
-    void addTriangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c);
+    // Adds a corner; triangles name it by the index returned. Triangles that
+    // share a corner share its index, so a renderer shades it once.
+    uint32_t addVertex(const MeshVertex& v);
+    // Adds a triangle of corners added before, ordering them by the outward
+    // normals they carry; one without area (at a pole or a tip) is left out.
+    void addTriangle(uint32_t a, uint32_t b, uint32_t c);
+    void addQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d); // corners in order around it
+    // A quad with corners of its own.
     void addQuad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c,
-                 const MeshVertex& d); // corners in order around the quad
+                 const MeshVertex& d);
 
     // The built-in shapes MeshRenderer names, each about one unit across and
     // centred on the origin (the top stands on its tip instead); nothing for
@@ -36,12 +42,15 @@ struct Mesh {
     static Mesh box();
     static Mesh plane();
     static Mesh cylinder(int segments = 40);
-    static Mesh sphere(int segments = 32, int rings = 16);
+    static Mesh sphere(int segments = 24, int rings = 12);
     // A spinning top, axis along y, 1 across: a metal tip at y = -0.45 (where
     // a unit meets the ground), a cone body widening to a rim of radius 0.5
     // (accent coloured), a striped dome and a knob (accent coloured) ending
     // at y = 0.72. The stripes show it turning.
-    static Mesh top(int segments = 36);
+    static Mesh top(int segments = 24);
+    // A coarser top for the shadow map: each of its corners is a corner of
+    // top(), so it lies within the top drawn.
+    static Mesh topCaster();
     // A flat ring facing +y at y = 0, outer radius 0.5, inner `inner` times that.
     static Mesh ring(float inner, int segments = 36);
 };

@@ -213,8 +213,10 @@ std::string glsl(std::initializer_list<const char*> parts) {
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 constexpr GLsizei shadowMapSize = 1024;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
-// The renderer's own shape for the ring under a top, no scene shape.
+// The renderer's own shapes, no scene shapes: the ring under a top, and the
+// coarser top the shadow map is drawn from.
 constexpr const char* baseRingMesh = "base ring";
+constexpr const char* topCasterMesh = "top caster";
 // The bounds of Mesh::top: its radius, its tip and the end of its knob.
 constexpr float topRadius = 0.5f, topTip = -0.45f, topKnob = 0.72f;
 // A top's ring lies this far above the ground it stands over; its shadow is
@@ -299,12 +301,16 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glBindVertexArray(0);
 
     // Flat-faced shapes are shaded per corner.
-    const std::pair<const char*, bool> shapes[] = {{"box", true},       {"plane", true},
-                                                   {"cylinder", false}, {"sphere", false},
-                                                   {"top", false},      {baseRingMesh, true}};
+    const std::pair<const char*, bool> shapes[] = {
+        {"box", true},  {"plane", true},      {"cylinder", false},   {"sphere", false},
+        {"top", false}, {baseRingMesh, true}, {topCasterMesh, false}};
+    auto shape = [](std::string_view name) {
+        if (name == baseRingMesh) return Mesh::ring(0.76f);
+        if (name == topCasterMesh) return Mesh::topCaster();
+        return *Mesh::builtIn(name);
+    };
     for (auto [name, flat] : shapes) {
-        Mesh mesh =
-            name == std::string_view(baseRingMesh) ? Mesh::ring(0.76f) : *Mesh::builtIn(name);
+        Mesh mesh = shape(name);
         GpuMesh& gpu = r->meshes_[name];
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
@@ -604,9 +610,18 @@ void SceneRenderer::drawShadowMap() {
     depth_->use();
     depth_->set("uLightViewProjection", lightViewProjection_);
     // Only the tops cast: the board and the arena are flat, and leaving them
-    // out spares a software renderer most of the map's fill.
+    // out spares a software renderer most of the map's fill. The map holds
+    // the faces turned from the sun, of a coarser top inside the drawn one:
+    // a face lit by the sun then never finds itself in the map, and a
+    // software renderer sets up a fraction of the triangles.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    const GpuMesh* caster = &meshes_.at(topCasterMesh);
     for (const Batch& batch : opaque_)
-        if (batch.mesh == &meshes_.at("top")) drawBatch(batch);
+        if (batch.mesh == &meshes_.at("top"))
+            drawBatch({caster, batch.mirrored, batch.first, batch.count});
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

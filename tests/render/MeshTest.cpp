@@ -2,8 +2,12 @@
 
 #include "engine/visuals/MeshRenderer.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string_view>
+#include <tuple>
 
 using namespace gyrix;
 
@@ -97,4 +101,59 @@ TEST(Mesh, SceneNamesAndDrawableShapesAgree) {
         EXPECT_FALSE(MeshRenderer::isMeshName(name)) << name;
         EXPECT_FALSE(Mesh::builtIn(name).has_value()) << name;
     }
+}
+
+namespace {
+
+// A corner's place, to tell shared edges apart from edges that only look
+// alike: positions are snapped to a grid far finer than any edge.
+std::tuple<long, long, long> place(const glm::vec3& p) {
+    return {std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+}
+
+} // namespace
+
+// A closed shape with corners shared between its quads must still be closed:
+// every edge of a triangle is met, the other way round, by exactly one other
+// triangle. A seam left open where a band wraps round or a stripe begins, or a
+// triangle turned the wrong way, shows as a gap or a seam in the light.
+TEST(Mesh, ClosedShapesHaveNoGapsAndNoEmptyTriangles) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+    };
+    for (const Case& c : {Case{"box", Mesh::box()}, Case{"cylinder", Mesh::cylinder()},
+                          Case{"sphere", Mesh::sphere()}, Case{"top", Mesh::top()},
+                          Case{"top caster", Mesh::topCaster()}}) {
+        SCOPED_TRACE(c.name);
+        const Mesh& mesh = c.mesh;
+        std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> edges;
+        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+            glm::vec3 corner[3];
+            for (int k = 0; k < 3; ++k)
+                corner[k] = mesh.vertices[mesh.indices[t + size_t(k)]].position;
+            EXPECT_GT(glm::length(glm::cross(corner[1] - corner[0], corner[2] - corner[0])), 1e-7f)
+                << "triangle " << t / 3 << " has no area";
+            for (int k = 0; k < 3; ++k)
+                ++edges[{place(corner[k]), place(corner[(k + 1) % 3])}];
+        }
+        for (const auto& [edge, count] : edges) {
+            auto back = edges.find({edge.second, edge.first});
+            EXPECT_EQ(count, 1) << "an edge is run the same way by " << count << " triangles";
+            EXPECT_TRUE(back != edges.end() && back->second == 1) << "an edge is open";
+        }
+    }
+}
+
+// The shadow map is drawn from the coarser top: were any of its corners
+// outside the top drawn, the sunlit faces of a top would shadow themselves.
+TEST(Mesh, ShadowCasterLiesWithinTheTop) {
+    std::set<std::tuple<long, long, long>> corners;
+    for (const MeshVertex& v : Mesh::top().vertices)
+        corners.insert(place(v.position));
+    Mesh caster = Mesh::topCaster();
+    EXPECT_LT(caster.indices.size(), Mesh::top().indices.size());
+    for (const MeshVertex& v : caster.vertices)
+        EXPECT_TRUE(corners.count(place(v.position)))
+            << "corner at " << v.position.x << ", " << v.position.y << ", " << v.position.z;
 }
