@@ -24,8 +24,12 @@ void build(SceneBuilder& builder, const MainSceneFiles& files) {
     auto part = [&](const nlohmann::json& description, const char* name) {
         return buildSceneFromJson(builder, description, (files.dir / name).string());
     };
-    keepWhole(builder, part(files.board, "main.json") && part(files.battle, "main_battle.json") &&
-                           (!files.services || part(*files.services, "main_services.json")));
+    bool built = part(files.board, "main.json") && part(files.battle, "main_battle.json") &&
+                 (!files.services || part(*files.services, "main_services.json"));
+    keepWhole(builder, built);
+    // The files are read once per run and the game reads the level in its
+    // hooks, so every load of the scene builds the same objects.
+    if (built) builder.sameEveryLoad();
 }
 
 } // namespace

@@ -184,17 +184,17 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
-                              CloneFixups::Map& map) {
-    const SceneRecord* scene = scenes_.activeScene();
-    GameObject& copy = newObject(original.name, parent, scene ? *scene : scenes_.persistentScene());
+GameObject& Engine::copyObject(const GameObject& original, Transform* parent,
+                               const SceneRecord& scene, CloneFixups::Map& map) {
+    GameObject& copy = newObject(original.name, parent, scene);
     map[&original] = &copy;
     copy.tag = original.tag;
     copy.active_ = original.active_;
-    copy.template_ = false;
+    copy.template_ = original.template_;
     copy.transform_.localPosition = original.transform_.localPosition;
     copy.transform_.localRotation = original.transform_.localRotation;
     copy.transform_.localScale = original.transform_.localScale;
+    copy.components_.reserve(original.components_.size());
     for (auto& c : original.components_) {
         if (c->destroyed_) continue;
         auto cc = c->clone();
@@ -204,9 +204,32 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
         copy.components_.push_back(std::move(cc));
         addToIndex(*copy.components_.back());
     }
+    return copy;
+}
+
+GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
+                              CloneFixups::Map& map) {
+    const SceneRecord* scene = scenes_.activeScene();
+    GameObject& copy =
+        copyObject(original, parent, scene ? *scene : scenes_.persistentScene(), map);
+    copy.template_ = false;
     for (Transform* child : original.transform_.children())
         if (!child->gameObject().destroyed_) cloneTree(child->gameObject(), &copy.transform_, map);
     return copy;
+}
+
+std::vector<std::unique_ptr<GameObject>> Engine::takeObjects(const SceneRecord& scene,
+                                                             const SceneRecord& dormant) {
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, [&](const Component* c) { return c->owner_->scene_ == &scene; });
+    std::vector<std::unique_ptr<GameObject>> taken, kept;
+    kept.reserve(objects_.size());
+    for (auto& o : objects_)
+        (o->scene_ == &scene ? taken : kept).push_back(std::move(o));
+    objects_ = std::move(kept);
+    for (auto& o : taken)
+        o->scene_ = &dormant;
+    return taken;
 }
 
 GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {

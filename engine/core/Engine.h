@@ -175,6 +175,7 @@ private:
     friend class Component;
     friend class SceneManager;
     friend class SceneBuilder;
+    friend class ScenePrototype;
 
     struct RoutineEntry {
         uint64_t id;
@@ -200,6 +201,14 @@ private:
     void removeFromIndex(const Component& c);
     const std::vector<Component*>& ofType(ComponentType type) const;
     GameObject& cloneTree(const GameObject& original, Transform* parent, CloneFixups::Map& map);
+    // A copy of one object with its components, not its children, in `scene`
+    // under `parent`; its template flag is the original's.
+    GameObject& copyObject(const GameObject& original, Transform* parent, const SceneRecord& scene,
+                           CloneFixups::Map& map);
+    // Takes the objects of `scene` out of the engine (its list and the
+    // component index), in creation order, and puts them in `dormant`.
+    std::vector<std::unique_ptr<GameObject>> takeObjects(const SceneRecord& scene,
+                                                         const SceneRecord& dormant);
     // Brings components' hook state in line with their object's: Awake, OnEnable, OnDisable.
     void refreshTree(GameObject& object);
     void refreshComponent(Component& c);

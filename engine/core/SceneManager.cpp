@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScenePrototype.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gyrix {
 
@@ -29,6 +31,11 @@ void SceneBuilder::keepAcrossScenes(GameObject& root) {
     scene_.survivors.push_back(root);
 }
 
+void SceneBuilder::nameObject(const std::string& name, GameObject& object) {
+    engine_.setNamedObject(name, object);
+    names_.emplace_back(name, object);
+}
+
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     auto record = std::make_unique<SceneRecord>();
     record->id = nextId_++;
@@ -39,14 +46,20 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     records_.push_back(std::move(record));
 }
 
+SceneManager::~SceneManager() = default;
+
 void SceneManager::registerScene(std::string name, Builder builder) {
-    scenes_.push_back({std::move(name), std::move(builder)});
+    scenes_.push_back({std::move(name), std::move(builder), 0, nullptr});
 }
 
 const SceneManager::Entry* SceneManager::entry(std::string_view name) const {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const Entry& e) { return e.name == name; });
     return it == scenes_.end() ? nullptr : &*it;
+}
+
+SceneManager::Entry* SceneManager::entry(std::string_view name) {
+    return const_cast<Entry*>(std::as_const(*this).entry(name));
 }
 
 bool SceneManager::hasScene(std::string_view name) const {
@@ -72,9 +85,19 @@ SceneRecord& SceneManager::newRecord(const Entry& e) {
     return *records_.back();
 }
 
-void SceneManager::build(SceneRecord& record, const Entry& e) {
+void SceneManager::build(SceneRecord& record, Entry& e) {
+    if (e.prototype) {
+        e.prototype->copyInto(record);
+        return;
+    }
     SceneBuilder builder(engine_, record);
     e.builder(builder);
+    // Not at the first build: a run that loads a scene once (the simulator's)
+    // would only pay for the copy.
+    if (builder.sameEveryLoad_ && ++e.builds >= 2) {
+        e.prototype = std::make_unique<ScenePrototype>(engine_, record, builder.names_);
+        e.prototype->copyInto(record);
+    }
 }
 
 void SceneManager::activate(SceneRecord& record) {
@@ -162,7 +185,7 @@ void SceneManager::endOfFrame() {
     while (!pending_.empty()) {
         auto op = pending_.front();
         if (!op->built_) {
-            const Entry* e = entry(op->scene_);
+            Entry* e = entry(op->scene_);
             SceneRecord& record = newRecord(*e);
             op->recordId_ = record.id;
             build(record, *e);

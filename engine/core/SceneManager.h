@@ -13,6 +13,7 @@ namespace gyrix {
 
 class Engine;
 class GameObject;
+class ScenePrototype;
 class Transform;
 
 // One loaded (or loading) scene.
@@ -35,13 +36,22 @@ public:
     GameObject& createTemplate(std::string name, Transform* parent = nullptr);
     // The root object survives later scene changes once this scene is active.
     void keepAcrossScenes(GameObject& root);
+    // Names an object for the control script (Engine::setNamedObject).
+    void nameObject(const std::string& name, GameObject& object);
+    // Declares the scene just built the same at every load: it depends on
+    // nothing that changes between loads. From its second load on, the
+    // manager keeps it dormant and later loads copy it instead of building.
+    void sameEveryLoad() { sameEveryLoad_ = true; }
     const SceneRecord& scene() const { return scene_; }
     Engine& engine() const { return engine_; }
     std::vector<GameObject*> roots() const; // root objects built so far, in creation order
 
 private:
+    friend class SceneManager;
     Engine& engine_;
     SceneRecord& scene_;
+    std::vector<std::pair<std::string, Ref<GameObject>>> names_; // in the order given
+    bool sameEveryLoad_ = false;
 };
 
 // A background scene load. progress runs from 0 to 0.9 while loading, waits at
@@ -69,6 +79,9 @@ public:
     using LoadedListener = std::function<void(const SceneRecord&)>;
 
     explicit SceneManager(Engine& engine);
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
 
     // Build indices follow registration order, from 0.
     void registerScene(std::string name, Builder builder);
@@ -102,6 +115,8 @@ private:
     struct Entry {
         std::string name;
         Builder builder;
+        int builds = 0;
+        std::unique_ptr<ScenePrototype> prototype; // see SceneBuilder::sameEveryLoad
     };
     struct Listener {
         bool owned;
@@ -109,8 +124,9 @@ private:
         LoadedListener fn;
     };
     const Entry* entry(std::string_view name) const;
+    Entry* entry(std::string_view name);
     SceneRecord& newRecord(const Entry& e);
-    void build(SceneRecord& record, const Entry& e);
+    void build(SceneRecord& record, Entry& e);
     void activate(SceneRecord& record);
     std::shared_ptr<AsyncOperation> startAsync(const Entry* e);
 

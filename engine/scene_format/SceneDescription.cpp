@@ -227,7 +227,7 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
     // later unit's field of the same name.
     std::set<std::string> seen;
     for (auto& [name, object] : names)
-        if (seen.insert(name).second) engine.setNamedObject(name, *object);
+        if (seen.insert(name).second) builder.nameObject(name, *object);
     return true;
 }
 

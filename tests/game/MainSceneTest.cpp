@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 using namespace gyrix;
@@ -146,4 +147,69 @@ TEST(MainSceneFilesRead, OnceAtTheFirstLoadNotAtEveryLevel) {
     ASSERT_TRUE(GameManager::instance);
     EXPECT_NE(GameManager::instance, first); // the level was built anew
     EXPECT_EQ(log.count("scene file"), 0u);
+}
+
+namespace {
+
+std::string pathOf(const GameObject& o) {
+    const Transform* parent = o.transform().parent();
+    return parent ? pathOf(parent->gameObject()) + "/" + o.name : o.name;
+}
+
+// The scene as its objects' hooks first see it: every live object in creation
+// order with its flags and components, the named objects, and the templates
+// the game copies its units from.
+std::string describeLoadedScene(Engine& engine) {
+    std::ostringstream out;
+    for (GameObject* o : engine.liveObjects()) {
+        out << o->scene().name << ":" << pathOf(*o) << " " << o->tag << " " << o->activeSelf();
+        for (auto& c : o->components())
+            out << " " << c->typeName() << c->enabled();
+        out << "\n";
+    }
+    for (auto& [name, o] : engine.namedObjects())
+        out << name << " -> " << pathOf(*o) << "\n";
+    if (GameManager::instance)
+        for (auto& unit : GameManager::instance->gyrixs)
+            out << pathOf(*unit) << " template " << unit->isTemplate() << " live " << unit->isLive()
+                << " health " << unit->getComponent<GyrixData>()->health << "\n";
+    return out.str();
+}
+
+} // namespace
+
+// From the second load on a level is a copy of the scene kept from a build;
+// it must be what the files build, and stay so at every level after.
+TEST(MainSceneLevels, EveryLoadHoldsWhatTheFilesBuild) {
+    LogCapture log;
+    BoardGame game;
+    registerMainScene(game.engine);
+    std::vector<std::string> loads;
+    for (int load = 0; load < 3; ++load) {
+        ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+        loads.push_back(describeLoadedScene(game.engine));
+    }
+    EXPECT_NE(loads[0].find("Templates/Gyrix25 template 1 live 0"), std::string::npos) << loads[0];
+    EXPECT_EQ(loads[1], loads[0]);
+    EXPECT_EQ(loads[2], loads[0]);
+    EXPECT_TRUE(game.engine.app().failure().empty()) << game.engine.app().failure();
+}
+
+// A description that does not build fails at every load: no level is ever
+// copied from a failed build.
+TEST(MainSceneLevels, ABadDescriptionFailsAtEveryLoad) {
+    TempDir dir("main-scene-bad");
+    std::filesystem::copy_file(sceneDirectory() / "main.json", dir / "main.json");
+    std::ofstream(dir / "main_battle.json") << R"({"objects": [{"name": "Arena", "colour": 1}]})";
+    LogCapture log;
+    BoardGame game;
+    registerMainScene(game.engine, dir.path());
+    for (int load = 0; load < 3; ++load) {
+        log.clear();
+        ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+        EXPECT_TRUE(log.contains("object 'Arena': unknown member 'colour'")) << "load " << load;
+        EXPECT_EQ(game.engine.find("GameManager"), nullptr) << "load " << load;
+        EXPECT_EQ(GameManager::instance.get(), nullptr) << "load " << load;
+        EXPECT_EQ(game.engine.app().failure(), "the main scene cannot be built");
+    }
 }
