@@ -177,7 +177,7 @@ void main() {}
 )";
 
 // The sky from the horizon's haze up to its blue, as far away as can be:
-// drawn after the world, only where it shows. Its colour changes only up the
+// drawn before the world, which covers it. Its colour changes only up the
 // screen, so it is worked out for rows of corners of a strip across it and
 // runs straight between them.
 constexpr int skyRows = 32;
@@ -638,12 +638,17 @@ void SceneRenderer::useLight(const ShaderProgram& program) const {
 void SceneRenderer::drawMeshes() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    // The sky first, over the whole screen and without a depth test: a
+    // software renderer fills it at its fastest so, far faster than testing
+    // every pixel of the screen for where the world leaves it in view.
+    glDisable(GL_DEPTH_TEST);
+    drawSky();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    glDepthFunc(GL_LESS);
-    // The tops first: they stand in front of the ground, which then shades
-    // only what they leave in view; the sky last, only where nothing is.
+    // Then the tops: they stand in front of the ground, which then shades
+    // only what they leave in view.
     useLight(*lit_);
     for (const Batch& batch : opaque_)
         if (!batch.mesh->flat) drawBatch(batch);
@@ -651,11 +656,6 @@ void SceneRenderer::drawMeshes() {
     for (const Batch& batch : opaque_)
         if (batch.mesh->flat) drawBatch(batch);
     glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    drawSky();
-    glEnable(GL_CULL_FACE);
-
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     useLight(*flat_);
