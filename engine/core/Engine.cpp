@@ -187,7 +187,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
 GameObject& Engine::copyObject(const GameObject& original, Transform* parent,
                                const SceneRecord& scene, CloneFixups::Map& map) {
     GameObject& copy = newObject(original.name, parent, scene);
-    map[&original] = &copy;
+    map.add(&original, &copy);
     copy.tag = original.tag;
     copy.active_ = original.active_;
     copy.template_ = original.template_;
@@ -200,7 +200,7 @@ GameObject& Engine::copyObject(const GameObject& original, Transform* parent,
         auto cc = c->clone();
         cc->owner_ = &copy;
         cc->awoken_ = cc->delivered_ = cc->started_ = false;
-        map[c.get()] = cc.get();
+        map.add(c.get(), cc.get());
         copy.components_.push_back(std::move(cc));
         addToIndex(*copy.components_.back());
     }

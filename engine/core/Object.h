@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gyrix {
@@ -28,7 +30,28 @@ private:
 // tree are redirected to the matching parts of the copy.
 class CloneFixups {
 public:
-    using Map = std::unordered_map<const Object*, Object*>;
+    // Each original and its copy: filled while copying, sorted once before
+    // the lookups (a copy of a scene maps a thousand of them).
+    class Map {
+    public:
+        void reserve(size_t n) { pairs_.reserve(n); }
+        void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+        void sort() { std::sort(pairs_.begin(), pairs_.end(), Less{}); }
+        // The copy of `original`, null when it was not copied; after sort().
+        Object* find(const Object* original) const {
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original, Less{});
+            return it != pairs_.end() && it->first == original ? it->second : nullptr;
+        }
+
+    private:
+        using Pair = std::pair<const Object*, Object*>;
+        struct Less {
+            bool operator()(const Pair& a, const Pair& b) const { return less(a.first, b.first); }
+            bool operator()(const Pair& a, const Object* b) const { return less(a.first, b); }
+            std::less<const Object*> less;
+        };
+        std::vector<Pair> pairs_;
+    };
     struct Slot {
         void* ref;
         void (*fix)(void* ref, const Map& map);
@@ -52,8 +75,9 @@ public:
     ~CloneScope() { CloneFixups::current_ = previous_; }
     CloneScope(const CloneScope&) = delete;
     CloneScope& operator=(const CloneScope&) = delete;
-    void apply(const CloneFixups::Map& map) {
+    void apply(CloneFixups::Map& map) {
         CloneFixups::current_ = previous_;
+        map.sort();
         for (auto& s : fixups_.slots_)
             s.fix(s.ref, map);
     }
@@ -89,8 +113,8 @@ private:
         if (!CloneFixups::active() || !ptr_) return;
         CloneFixups::note({this, [](void* self, const CloneFixups::Map& map) {
                                auto* ref = static_cast<Ref*>(self);
-                               auto it = map.find(static_cast<const Object*>(ref->ptr_));
-                               if (it != map.end()) *ref = Ref(static_cast<T*>(it->second));
+                               if (Object* copy = map.find(ref->ptr_))
+                                   *ref = Ref(static_cast<T*>(copy));
                            }});
     }
 
