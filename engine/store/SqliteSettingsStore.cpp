@@ -398,6 +398,9 @@ std::map<std::string, int> SqliteSettingsStore::all() const {
 }
 
 void SqliteSettingsStore::setInt(std::string_view key, int value) {
+    // The value it already has changes nothing in the file, and a level's
+    // start stores several again (the unit on each tile): no write for it.
+    if (values_.hasKey(key) && values_.getInt(key, 0) == value) return;
     values_.setInt(key, value);
     unsaved_.insert_or_assign(std::string(key), value);
     if (!inTransaction()) save();

@@ -355,6 +355,29 @@ TEST_F(SqliteSettingsStoreTest, FailedWriteIsLoggedAndSavedWithTheNextOne) {
               (std::map<std::string, int>{{"blocked", 5}, {"unblocked", 6}}));
 }
 
+// Storing the value a key already has needs no write: it goes through while
+// another connection holds the file, where a change cannot.
+TEST_F(SqliteSettingsStoreTest, AnUnchangedValueIsNotWrittenAgain) {
+    auto store = SqliteSettingsStore::open(file);
+    store->setInt("kept", 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture cap;
+    store->setInt("kept", 3);
+    EXPECT_FALSE(cap.contains("could not save"));
+    store->setInt("kept", 4);
+    EXPECT_TRUE(cap.contains(named() + ": could not save key 'kept': database is locked"));
+    EXPECT_EQ(store->getInt("kept", 0), 4);
+    // Back to the value on file while the change is still unsaved: the file
+    // must end with it, not with the change.
+    store->setInt("kept", 3);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.reset();
+    EXPECT_EQ(SqliteSettingsStore::open(file)->all(), (std::map<std::string, int>{{"kept", 3}}));
+}
+
 TEST_F(SqliteSettingsStoreTest, UnusableLocationFallsBackToMemory) {
     writeBytes(dir.path() / "not-a-folder", "x");
     file = dir.path() / "not-a-folder" / "settings.db";

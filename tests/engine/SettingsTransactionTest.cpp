@@ -214,13 +214,13 @@ TEST_F(SqliteTransactionTest, FullDiskIsSaidOnceAndWhatWasPlayedIsSavedWhenSpace
     for (int i = 0; i < 50; ++i) {
         auto move = store->transaction();
         store->setInt("FloorData" + std::to_string(i % 15), i);
-        store->setInt("Coins", 100 + i);
+        store->setInt("Coins", 101 + i); // a change at every move: unchanged values are not written
     }
     EXPECT_GT(disk.failedWrites, 0) << "the writes never reached the disk";
     EXPECT_EQ(cap.count(named), 1u) << "a full disk is said once";
     EXPECT_TRUE(cap.contains("could not save keys 'Coins', 'FloorData0'"));
     EXPECT_TRUE(cap.contains("database or disk is full"));
-    EXPECT_EQ(store->getInt("Coins", 0), 149) << "play goes on with the values in memory";
+    EXPECT_EQ(store->getInt("Coins", 0), 150) << "play goes on with the values in memory";
     EXPECT_EQ(onDisk(file), (Values{{"Coins", 100}})) << "nothing half written";
 
     disk.full = false;
