@@ -11,8 +11,10 @@ trap 'rm -rf "$scratch"' EXIT
 (cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
   { echo "package: cpack failed:"; tail -20 "$scratch/cpack.log"; exit 1; }
 deb=$(ls "$scratch"/out/*.deb)
-dpkg-deb --field "$deb" Depends | grep -q libsqlite3 ||
-  { echo "package: the dependencies are not declared: $(dpkg-deb --field "$deb" Depends)"; exit 1; }
+for library in libsqlite3 libmimalloc; do
+  dpkg-deb --field "$deb" Depends | grep -q "$library" ||
+    { echo "package: $library is not declared: $(dpkg-deb --field "$deb" Depends)"; exit 1; }
+done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/gyrix usr/share/gyrix/scenes/main.json usr/share/gyrix/fonts/DejaVuSans.ttf \
          usr/share/applications/gyrix.desktop usr/share/icons/hicolor/256x256/apps/gyrix.png; do
