@@ -149,6 +149,10 @@ void Engine::addToIndex(Component& c) {
     // Mostly a new object's, at the end; one added to an older object goes
     // before the components of newer objects.
     uint64_t serial = c.owner_->serial_;
+    if (list.empty() || list.back()->owner_->serial_ <= serial) {
+        list.push_back(&c);
+        return;
+    }
     auto at =
         std::upper_bound(list.begin(), list.end(), serial,
                          [](uint64_t s, const Component* o) { return s < o->owner_->serial_; });
