@@ -54,12 +54,22 @@ vec3 baseColour(vec4 colour, vec4 accent, float accentShare, vec4 shade) {
     vec3 base = mix(colour.rgb, accent.rgb, accentShare * accent.a);
     return mix(base, shade.rgb, shade.a);
 }
+// x to the 48th by multiplying: a software renderer's pow is a logarithm and
+// an exponential, on every pixel.
+float pow48(float x) {
+    float x4 = x * x;
+    x4 *= x4;
+    float x16 = x4 * x4;
+    x16 *= x16;
+    return x16 * x16 * x16;
+}
 // `sun`: the share of the sun's light the surface takes (0 in shadow).
 vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
     vec3 toEye = normalize(uEye - world);
     vec3 sky = mix(vec3(0.26, 0.25, 0.3), vec3(0.44, 0.48, 0.56), n.y * 0.5 + 0.5);
-    float highlight = pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 48.0) * 0.3 * sun;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    float highlight = pow48(max(dot(n, normalize(uToSun + toEye)), 0.0)) * 0.3 * sun;
+    float away = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = away * away * away * 0.12;
     vec3 lit = base * (sky + sun * vec3(0.62, 0.6, 0.56)) + vec3(highlight + rim);
     return mix(lit, base * 1.15, emission);
 }
