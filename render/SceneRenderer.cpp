@@ -76,12 +76,16 @@ vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
 )";
 
 // 0 where the shadow map holds the sun back from a point (its place in the
-// sun's view), 1 where not.
+// sun's view), 1 where not. Only the part of the map the tops cover is drawn
+// (its corners: uShadowArea); nothing casts a shadow outside it.
 const char* shadowLookup = R"(
 uniform sampler2DShadow uShadowMap;
+uniform vec4 uShadowArea;
 float sunlight(vec4 light, vec3 n) {
     vec3 p = light.xyz / light.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
+        p.z >= 1.0)
+        return 1.0;
     // The bias grows as the surface turns from the sun.
     float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
@@ -404,6 +408,7 @@ void SceneRenderer::prepare(Engine& engine) {
     uploadInstances();
     eye_ = eye.position();
     lightViewProjection_ = lightViewProjection(*camera);
+    findShadowArea();
     drawShadowMap();
 }
 
@@ -610,9 +615,39 @@ glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
     return glm::ortho(-shadowReach, shadowReach, -shadowReach, shadowReach, 1.0f, 90.0f) * view;
 }
 
+void SceneRenderer::findShadowArea() {
+    // The tops' bounds as the sun sees them, in texels of the map, with a
+    // texel or two to spare.
+    constexpr int spare = 2;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    for (const Batch& batch : opaque_) {
+        if (batch.mesh != &meshes_.at("top")) continue;
+        for (size_t i = batch.first; i < batch.first + batch.count; ++i)
+            for (float x : {-topRadius, topRadius})
+                for (float y : {topTip, topKnob})
+                    for (float z : {-topRadius, topRadius}) {
+                        glm::vec4 clip =
+                            lightViewProjection_ * instances_[i].model * glm::vec4(x, y, z, 1.0f);
+                        glm::vec2 texel =
+                            (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * float(shadowMapSize);
+                        low = glm::min(low, texel);
+                        high = glm::max(high, texel);
+                    }
+    }
+    shadowMin_ = glm::clamp(glm::ivec2(glm::floor(low)) - spare, 0, shadowMapSize);
+    shadowMax_ = glm::clamp(glm::ivec2(glm::ceil(high)) + spare, 0, shadowMapSize);
+    if (high.x < low.x) shadowMin_ = shadowMax_ = glm::ivec2(0);
+}
+
 void SceneRenderer::drawShadowMap() {
+    glm::ivec2 size = shadowMax_ - shadowMin_;
+    if (size.x <= 0 || size.y <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
+    // Only the part the tops cover: a software renderer's cost of the map
+    // grows with the area it clears.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(shadowMin_.x, shadowMin_.y, size.x, size.y);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -632,6 +667,7 @@ void SceneRenderer::drawShadowMap() {
             drawBatch({caster, batch.mirrored, batch.first, batch.count});
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -643,6 +679,7 @@ void SceneRenderer::useLight(const ShaderProgram& program) const {
     program.set("uToSun", toSun);
     program.set("uEye", eye_);
     program.set("uShadowMap", 0);
+    program.set("uShadowArea", glm::vec4(shadowMin_, shadowMax_) / float(shadowMapSize));
 }
 
 void SceneRenderer::drawMeshes() {

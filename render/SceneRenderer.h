@@ -87,6 +87,8 @@ private:
     glm::mat4 lightViewProjection(const Camera& camera) const;
     // Sets this frame's view and light in a world shader.
     void useLight(const ShaderProgram& program) const;
+    // Where the tops fall in the shadow map this frame (shadowMin_, shadowMax_).
+    void findShadowArea();
     void drawShadowMap();
     void drawMeshes();
     void drawShadePatches();
@@ -111,6 +113,9 @@ private:
     };
     std::vector<ShadeArea> shadeAreas_;
     glm::mat4 viewProjection_{1.0f}, lightViewProjection_{1.0f};
+    // The part of the shadow map drawn this frame, in texels; the rest is
+    // left as it was, and the lookups take it for sunlit.
+    glm::ivec2 shadowMin_{0}, shadowMax_{0};
     glm::vec3 eye_{0.0f};
     const Camera* camera_ = nullptr; // the main camera of the frame prepared
     std::set<std::string> reported_; // what reportOnce has logged
