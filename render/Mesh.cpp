@@ -1,7 +1,10 @@
 #include "render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace gyrix {
@@ -26,37 +29,61 @@ const glm::vec4 plain{0.0f};
 const glm::vec4 stripe{0.05f, 0.05f, 0.08f, 0.45f};
 
 // Revolves an outline about the y axis, each band with its own normal so the
-// outline's corners stay sharp. Neighbouring quads of a band share the
+// outline's corners stay sharp. A circle of the outline narrower than
+// `narrow` takes half the sectors (it shows too small on screen for more);
+// a band between a full and a halved circle is closed by three triangles per
+// sector of the halved one. Neighbouring triangles of a band share the
 // corners between them wherever their shade agrees.
-void revolve(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments) {
+void revolve(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments,
+             float narrow = 0.0f) {
     constexpr int stripes = 6;
+    auto sectors = [&](const ProfilePoint& p) {
+        return p.radius < narrow ? segments / 2 : segments;
+    };
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
         const ProfilePoint& lo = profile[i];
         const ProfilePoint& hi = profile[i + 1];
         glm::vec2 along(hi.radius - lo.radius, hi.y - lo.y);
         if (glm::length(along) < 1e-6f) continue;
         glm::vec2 out = glm::normalize(glm::vec2(along.y, -along.x)); // (radial, vertical)
-        auto shadeOf = [&](int s) {
-            return lo.striped && (s * stripes / segments) % 2 == 1 ? stripe : lo.shade;
-        };
-        // The band's lower and upper corner where sector s begins.
-        auto edge = [&](int s, const glm::vec4& shade) {
-            float a = 2 * pi * float(s % segments) / float(segments);
+        const int full = std::max(sectors(lo), sectors(hi));
+        // Whether sector s of the fuller circle is a dark stripe.
+        auto dark = [&](int s) { return lo.striped && (s * stripes / full) % 2 == 1; };
+        std::map<std::tuple<bool, int, bool>, uint32_t> made; // (upper, index, dark)
+        // Corner k of the circle of n sectors at the band's lower or upper end.
+        auto corner = [&](bool upper, int k, int n, bool isDark) {
+            k %= n;
+            auto [at, fresh] = made.try_emplace({upper, k, isDark}, 0);
+            if (!fresh) return at->second;
+            const ProfilePoint& p = upper ? hi : lo;
+            float a = 2 * pi * float(k) / float(n);
             glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
             glm::vec3 normal = glm::normalize(dir * out.x + glm::vec3(0, out.y, 0));
-            float accent = lo.accent ? 1.0f : 0.0f;
-            return std::pair{
-                mesh.addVertex({dir * lo.radius + glm::vec3(0, lo.y, 0), normal, shade, accent}),
-                mesh.addVertex({dir * hi.radius + glm::vec3(0, hi.y, 0), normal, shade, accent})};
+            return at->second =
+                       mesh.addVertex({dir * p.radius + glm::vec3(0, p.y, 0), normal,
+                                       isDark ? stripe : lo.shade, lo.accent ? 1.0f : 0.0f});
         };
-        const auto first = edge(0, shadeOf(0));
-        auto left = first;
-        for (int s = 0; s < segments; ++s) {
-            glm::vec4 shade = shadeOf(s);
-            if (s > 0 && shade != shadeOf(s - 1)) left = edge(s, shade);
-            auto right = s + 1 == segments && shade == shadeOf(0) ? first : edge(s + 1, shade);
-            mesh.addQuad(left.first, right.first, right.second, left.second);
-            left = right;
+        if (sectors(lo) == sectors(hi)) {
+            for (int s = 0; s < full; ++s) {
+                bool d = dark(s);
+                mesh.addQuad(corner(false, s, full, d), corner(false, s + 1, full, d),
+                             corner(true, s + 1, full, d), corner(true, s, full, d));
+            }
+            continue;
+        }
+        // Each sector of the halved circle meets two of the full one. The
+        // stripes span an even number of sectors, so both share a shade.
+        const bool halvedAbove = sectors(hi) < full;
+        const int half = full / 2;
+        for (int c = 0; c < half; ++c) {
+            bool d = dark(2 * c);
+            uint32_t c0 = corner(halvedAbove, c, half, d), c1 = corner(halvedAbove, c + 1, half, d);
+            uint32_t f0 = corner(!halvedAbove, 2 * c, full, d);
+            uint32_t f1 = corner(!halvedAbove, 2 * c + 1, full, d);
+            uint32_t f2 = corner(!halvedAbove, 2 * c + 2, full, d);
+            mesh.addTriangle(c0, f0, f1);
+            mesh.addTriangle(c0, f1, c1);
+            mesh.addTriangle(c1, f1, f2);
         }
     }
 }
@@ -178,7 +205,8 @@ Mesh Mesh::top(int segments) {
     for (ProfilePoint& p : profile)
         p.y *= 0.9f;
     Mesh mesh;
-    revolve(mesh, profile, segments);
+    // The tip and the knob are a fifth of the top's width or less.
+    revolve(mesh, profile, segments, 0.2f);
     return mesh;
 }
 

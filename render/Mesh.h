@@ -52,7 +52,7 @@ struct Mesh {
     // top(), so it lies within the top drawn.
     static Mesh topCaster();
     // A flat ring facing +y at y = 0, outer radius 0.5, inner `inner` times that.
-    static Mesh ring(float inner, int segments = 36);
+    static Mesh ring(float inner, int segments = 24);
 };
 
 } // namespace gyrix
