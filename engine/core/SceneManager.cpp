@@ -94,7 +94,7 @@ void SceneManager::build(SceneRecord& record, Entry& e) {
     e.builder(builder);
     // Not at the first build: a run that loads a scene once (the simulator's)
     // would only pay for the copy.
-    if (builder.sameEveryLoad_ && ++e.builds >= 2) {
+    if (builder.sameEveryLoad_ && ++e.sameBuilds >= 2) {
         e.prototype = std::make_unique<ScenePrototype>(engine_, record, builder.names_);
         e.prototype->copyInto(record);
     }

@@ -115,7 +115,7 @@ private:
     struct Entry {
         std::string name;
         Builder builder;
-        int builds = 0;
+        int sameBuilds = 0;                        // builds declared the same at every load
         std::unique_ptr<ScenePrototype> prototype; // see SceneBuilder::sameEveryLoad
     };
     struct Listener {
