@@ -668,8 +668,19 @@ void SceneRenderer::drawShadowMap() {
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // A software renderer finishes the map at the first draw that reads it,
+    // and with it everything drawn on the screen until then. A draw that
+    // reads it now, before the screen is cleared and the sky drawn, makes
+    // that wait the map's alone; it covers nothing (with no attributes, its
+    // three corners are one point).
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    useLight(*shade_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::useLight(const ShaderProgram& program) const {
