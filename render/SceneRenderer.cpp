@@ -634,9 +634,14 @@ void SceneRenderer::findShadowArea() {
                         high = glm::max(high, texel);
                     }
     }
-    shadowMin_ = glm::clamp(glm::ivec2(glm::floor(low)) - spare, 0, shadowMapSize);
-    shadowMax_ = glm::clamp(glm::ivec2(glm::ceil(high)) + spare, 0, shadowMapSize);
-    if (high.x < low.x) shadowMin_ = shadowMax_ = glm::ivec2(0);
+    if (high.x < low.x) { // no top
+        shadowMin_ = shadowMax_ = glm::ivec2(0);
+        return;
+    }
+    // Clamped while still a float: a top far off the map lies beyond any int.
+    const float edge = float(shadowMapSize);
+    shadowMin_ = glm::ivec2(glm::clamp(glm::floor(low) - float(spare), 0.0f, edge));
+    shadowMax_ = glm::ivec2(glm::clamp(glm::ceil(high) + float(spare), 0.0f, edge));
 }
 
 void SceneRenderer::drawShadowMap() {
