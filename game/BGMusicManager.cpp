@@ -25,9 +25,15 @@ void BGMusicManager::Start() {
     Ref<BGMusicManager> self(this); // a button may outlive this player
     for (Button* button : engine().findObjectsOfType<Button>(true))
         if (!button->gameObject().isTemplate())
-            button->addListener([self] {
+            pressSounds_.emplace_back(button, button->addListener([self] {
                 if (self) self->ButtonSound();
-            });
+            }));
+}
+
+void BGMusicManager::OnDestroy() {
+    for (auto& [button, id] : pressSounds_)
+        if (button) button->removeListener(id);
+    pressSounds_.clear();
 }
 
 void BGMusicManager::ButtonSound() {

@@ -4,6 +4,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/RunInstance.h"
+#include "engine/ui/Button.h"
+
+#include <utility>
+#include <vector>
 
 namespace gyrix {
 
@@ -33,10 +37,15 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     static const FieldTableBase& fields();
 
 private:
     static constexpr RunInstance<BGMusicManager> _Instance{};
+    // The press sounds given at Start, taken back when this player goes:
+    // a button that outlives it (one kept across scenes) would otherwise
+    // gather one dead listener per level.
+    std::vector<std::pair<Ref<Button>, Button::ListenerId>> pressSounds_;
 };
 
 } // namespace gyrix

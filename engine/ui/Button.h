@@ -33,6 +33,7 @@ public:
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);
     void removeAllListeners() { listeners_.clear(); }
+    size_t listenerCount() const { return listeners_.size(); }
 
     // Runs the operation and the listeners if the button is interactable and
     // active; a failed operation is logged as an error naming the button.

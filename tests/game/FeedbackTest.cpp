@@ -2,6 +2,7 @@
 #include "BoardFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/haptics/RecordingVibrator.h"
+#include "engine/ui/Button.h"
 #include "game/BGMusicManager.h"
 #include "game/VibrationTest.h"
 
@@ -148,6 +149,18 @@ TEST_F(Sounds, TheInstanceIsTheFirstAndNeverNamesAGoneScenesPlayer) {
     game.advance(1);
     game.run("tap SettingsBtn"); // the new scene's buttons press with the new player
     EXPECT_TRUE(now->SfxAudioSource->isPlaying());
+}
+
+TEST_F(Sounds, AButtonKeptAcrossLevelsHoldsOnlyTheLivePlayersPressSound) {
+    game.start();
+    GameObject& kept = game.engine.createObject("Kept");
+    Button& button = kept.addComponent<Button>();
+    game.engine.dontDestroyOnLoad(kept);
+    for (int level = 0; level < 3; ++level) {
+        game.start(); // each level's player gives it a press sound as it starts
+        game.advance(1);
+        EXPECT_EQ(button.listenerCount(), 1u) << "after level change " << level;
+    }
 }
 
 TEST(Vibrations, TheSequenceRunsItsLengthsAndWaitsOnce) {
