@@ -63,15 +63,31 @@ float pow48(float x) {
     x16 *= x16;
     return x16 * x16 * x16;
 }
-// `sun`: the share of the sun's light the surface takes (0 in shadow).
-vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
-    vec3 toEye = normalize(uEye - world);
+// The parts of the light a surface takes at a point, apart from the sun's
+// highlight: `ambient` whatever the shadows, `direct` the sun's share (0 in
+// shadow), `gloss` how strongly the highlight shows where the sun reaches.
+struct Light {
+    vec3 ambient;
+    vec3 direct;
+    float gloss;
+};
+Light lightParts(vec3 base, vec3 n, vec3 toEye, float emission) {
     vec3 sky = mix(vec3(0.26, 0.25, 0.3), vec3(0.44, 0.48, 0.56), n.y * 0.5 + 0.5);
-    float highlight = pow48(max(dot(n, normalize(uToSun + toEye)), 0.0)) * 0.3 * sun;
     float away = 1.0 - max(dot(n, toEye), 0.0);
     float rim = away * away * away * 0.12;
-    vec3 lit = base * (sky + sun * vec3(0.62, 0.6, 0.56)) + vec3(highlight + rim);
-    return mix(lit, base * 1.15, emission);
+    float facing = max(dot(n, uToSun), 0.0);
+    return Light(mix(base * sky + vec3(rim), base * 1.15, emission),
+                 (1.0 - emission) * facing * base * vec3(0.62, 0.6, 0.56),
+                 (1.0 - emission) * facing * 0.3);
+}
+float highlight(vec3 n, vec3 halfway) {
+    return pow48(max(dot(n, halfway), 0.0));
+}
+// `sun`: 1 where the sun reaches, 0 in shadow.
+vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
+    vec3 toEye = normalize(uEye - world);
+    Light l = lightParts(base, n, toEye, emission);
+    return l.ambient + sun * (l.direct + l.gloss * highlight(n, normalize(uToSun + toEye)));
 }
 )";
 
@@ -81,50 +97,62 @@ vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
 const char* shadowLookup = R"(
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uShadowArea;
-float sunlight(vec4 light, vec3 n) {
+// `facing`: the cosine between the surface's normal and the sun.
+float sunlight(vec4 light, float facing) {
     vec3 p = light.xyz / light.w * 0.5 + 0.5;
     if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
         p.z >= 1.0)
         return 1.0;
     // The bias grows as the surface turns from the sun.
-    float bias = 0.0015 + 0.004 * (1.0 - max(dot(n, uToSun), 0.0));
+    float bias = 0.0015 + 0.004 * (1.0 - facing);
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 )";
 
-// Shaded per pixel: the tops and round shapes, whose light changes across
-// every face, and which take the shadows of the tops.
+// The tops and round shapes, which take the shadows of the tops. At the size
+// they show, their faces are narrow enough for the light to be worked out per
+// corner; per pixel stay only what changes fast across a face: the shadow and
+// the sun's highlight. Their back faces are never drawn.
 const char* litVertex = R"(
-out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vBase;
-out vec4 vColor;
-out float vEmission;
+out vec3 vHalfway;
+out vec3 vAmbient;
+out vec3 vDirect;
+out float vGloss;
+out float vFacing;
+out float vAlpha;
 out vec4 vLight;
 uniform mat4 uLightViewProjection;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = iNormal * aNormal;
-    vBase = baseColour(iColor, iAccent, aAccent, aShade);
-    vColor = iColor;
-    vEmission = iEmission;
+    vec3 n = normalize(iNormal * aNormal);
+    vec3 toEye = normalize(uEye - world.xyz);
+    Light l = lightParts(baseColour(iColor, iAccent, aAccent, aShade), n, toEye, iEmission);
+    vNormal = n;
+    vHalfway = normalize(uToSun + toEye);
+    vAmbient = l.ambient;
+    vDirect = l.direct;
+    vGloss = l.gloss;
+    vFacing = max(dot(n, uToSun), 0.0);
+    vAlpha = iColor.a;
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
 const char* litFragment = R"(
-in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vBase;
-in vec4 vColor;
-in float vEmission;
+in vec3 vHalfway;
+in vec3 vAmbient;
+in vec3 vDirect;
+in float vGloss;
+in float vFacing;
+in float vAlpha;
 in vec4 vLight;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    float sun = max(dot(n, uToSun), 0.0) * sunlight(vLight, n);
-    fragColor = vec4(surfaceLight(vBase, n, vWorld, sun, vEmission), vColor.a);
+    float sun = sunlight(vLight, vFacing);
+    float shine = vGloss * highlight(normalize(vNormal), normalize(vHalfway));
+    fragColor = vec4(vAmbient + sun * (vDirect + shine), vAlpha);
 }
 )";
 
@@ -138,7 +166,7 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 n = normalize(iNormal * aNormal);
     vec3 base = baseColour(iColor, iAccent, aAccent, aShade);
-    vColor = vec4(surfaceLight(base, n, world.xyz, max(dot(n, uToSun), 0.0), iEmission), iColor.a);
+    vColor = vec4(surfaceLight(base, n, world.xyz, 1.0, iEmission), iColor.a);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -162,7 +190,7 @@ out vec3 vDarken;
 void main() {
     const vec3 up = vec3(0.0, 1.0, 0.0);
     vDarken = surfaceLight(vec3(1.0), up, aPlace.xyz, 0.0, 0.0) /
-              surfaceLight(vec3(1.0), up, aPlace.xyz, max(uToSun.y, 0.0), 0.0);
+              surfaceLight(vec3(1.0), up, aPlace.xyz, 1.0, 0.0);
     vLight = uLightViewProjection * vec4(aPlace.xyz, 1.0);
     gl_Position = uViewProjection * vec4(aPlace.xyz + up * aPlace.w, 1.0);
 }
@@ -172,7 +200,7 @@ in vec4 vLight;
 in vec3 vDarken;
 out vec4 fragColor;
 void main() {
-    if (sunlight(vLight, vec3(0.0, 1.0, 0.0)) > 0.5) discard;
+    if (sunlight(vLight, max(uToSun.y, 0.0)) > 0.5) discard;
     fragColor = vec4(vDarken, 1.0);
 }
 )";
