@@ -68,6 +68,10 @@ struct AdDataCase {
     std::vector<AnalyticsParameter> parameters;
 };
 
+void PrintTo(const AdDataCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdDataEvents : public ::testing::TestWithParam<AdDataCase> {};
 
 TEST_P(AdDataEvents, CarryTheirTenParametersInOrder) {
@@ -126,6 +130,10 @@ struct HeldBackCase {
     std::function<void(FM&)> call;
     const char* message;
 };
+
+void PrintTo(const HeldBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeldBackAdData : public ::testing::TestWithParam<HeldBackCase> {};
 

@@ -61,6 +61,10 @@ struct RemoteValueCase {
     std::function<void(Quorvex&)> check;
 };
 
+void PrintTo(const RemoteValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RemoteValues : public ::testing::TestWithParam<RemoteValueCase> {};
 
 TEST_P(RemoteValues, AreWrittenIntoTheHub) {

@@ -106,6 +106,15 @@ struct RewardCase {
     std::string expected; // the events in order, "|" where a later frame begins
 };
 
+std::string caseName(const RewardCase& c) {
+    return c.network + "_" + c.format + "_" + c.order +
+           (c.watchesToEnd ? "_watched" : "_closedEarly");
+}
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << caseName(c);
+}
+
 std::string withFrames(const std::vector<Seen>& seen) {
     std::string out;
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -144,11 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"max", "rewarded", "afterCloseHandled", true, "paid | close | reward"},
         RewardCase{"admob", "rewarded", "afterCloseHandled", false, "paid | close"},
         RewardCase{"max", "rewarded", "beforeClose", false, "paid | close"}),
-    [](const ::testing::TestParamInfo<RewardCase>& info) {
-        const RewardCase& c = info.param;
-        return c.network + "_" + c.format + "_" + c.order +
-               (c.watchesToEnd ? "_watched" : "_closedEarly");
-    });
+    [](const ::testing::TestParamInfo<RewardCase>& info) { return caseName(info.param); });
 
 TEST_F(AdStandIns, APaidEventAfterTheCloseComesRightAfterIt) {
     set("max.paidOrder=afterClose");
