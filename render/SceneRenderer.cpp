@@ -648,8 +648,9 @@ void SceneRenderer::findShadowArea() {
     // texel or two to spare.
     constexpr int spare = 2;
     glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    const GpuMesh* top = &meshes_.at("top");
     for (const Batch& batch : opaque_) {
-        if (batch.mesh != &meshes_.at("top")) continue;
+        if (batch.mesh != top) continue;
         for (size_t i = batch.first; i < batch.first + batch.count; ++i)
             for (float x : {-topRadius, topRadius})
                 for (float y : {topTip, topKnob})
@@ -694,10 +695,9 @@ void SceneRenderer::drawShadowMap() {
     // software renderer sets up a fraction of the triangles.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    const GpuMesh* caster = &meshes_.at(topCasterMesh);
+    const GpuMesh *top = &meshes_.at("top"), *caster = &meshes_.at(topCasterMesh);
     for (const Batch& batch : opaque_)
-        if (batch.mesh == &meshes_.at("top"))
-            drawBatch({caster, batch.mirrored, batch.first, batch.count});
+        if (batch.mesh == top) drawBatch({caster, batch.mirrored, batch.first, batch.count});
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
