@@ -25,13 +25,6 @@ namespace {
 
 constexpr int kLevels = 25; // unit levels, one template each
 
-std::string pathOf(const GameObject& object) {
-    std::string path = object.name;
-    for (Transform* at = object.transform().parent(); at; at = at->parent())
-        path = at->gameObject().name + "/" + path;
-    return path;
-}
-
 std::string element(const char* field, size_t index) {
     return std::string(field) + ":" + std::to_string(index);
 }
@@ -68,23 +61,23 @@ void checkTemplates(const GameManager& gm, FieldReader& f) {
         }
         data[k] = t->getComponent<GyrixData>();
         if (!data[k]) {
-            f.fail(field, "'" + pathOf(*t) + "' is not a unit: it has no GyrixData");
+            f.fail(field, "'" + t->path() + "' is not a unit: it has no GyrixData");
             idsComplete = false;
             continue;
         }
         int id = data[k]->m_id;
         if (!data[k]->isPlayer)
-            f.fail(field, "'" + pathOf(*t) + "' is an enemy; a template makes the player's units");
+            f.fail(field, "'" + t->path() + "' is an enemy; a template makes the player's units");
         if (id < 1 || id > kLevels) {
-            f.fail(field, "'" + pathOf(*t) + "' has GyrixData.m_id " + std::to_string(id) +
+            f.fail(field, "'" + t->path() + "' has GyrixData.m_id " + std::to_string(id) +
                               ", not a level 1.." + std::to_string(kLevels));
             idsComplete = false;
             continue;
         }
         auto [at, fresh] = firstWithId.emplace(id, k);
         if (!fresh) {
-            f.fail(field, "'" + pathOf(*t) + "' has GyrixData.m_id " + std::to_string(id) +
-                              ", as " + element("gyrixs", at->second) + " has");
+            f.fail(field, "'" + t->path() + "' has GyrixData.m_id " + std::to_string(id) + ", as " +
+                              element("gyrixs", at->second) + " has");
             idsComplete = false;
         }
     }
@@ -133,12 +126,12 @@ void checkTiles(const std::vector<Ref<GameObject>>& tiles, const char* field, Fi
         }
         const TileStatus* status = tile->getComponent<TileStatus>();
         if (!status) {
-            f.fail(name, "'" + pathOf(*tile) + "' is not a tile: it has no TileStatus");
+            f.fail(name, "'" + tile->path() + "' is not a tile: it has no TileStatus");
             continue;
         }
         int index = status->myIndex;
         std::string which =
-            "'" + pathOf(*tile) + "' has TileStatus.myIndex " + std::to_string(index);
+            "'" + tile->path() + "' has TileStatus.myIndex " + std::to_string(index);
         if (index < 0 || size_t(index) >= tiles.size()) {
             f.fail(name, which + ", past the " + std::to_string(tiles.size()) + " tiles");
             continue;
@@ -151,7 +144,7 @@ void checkTiles(const std::vector<Ref<GameObject>>& tiles, const char* field, Fi
             f.fail(name, which + "; it must equal its place, " + std::to_string(i));
         float standsAt = tile->transform().position().y + DragAndMerge::standHeight;
         if (std::abs(standsAt - GameManager::unitHeight) > 1e-3f)
-            f.fail(name, "'" + pathOf(*tile) + "' stands at y " +
+            f.fail(name, "'" + tile->path() + "' stands at y " +
                              number(tile->transform().position().y) + "; a tile lies " +
                              number(DragAndMerge::standHeight) + " below the units (y " +
                              number(GameManager::unitHeight - DragAndMerge::standHeight) + ")");
@@ -182,7 +175,7 @@ void checkLevels(const GameManager& gm, FieldReader& f) {
             f.fail(name, "names no level layout");
             continue;
         }
-        std::string path = pathOf(*layout);
+        std::string path = layout->path();
         if (layout->activeSelf())
             f.fail(name, "'" + path + "' must start inactive; the controller shows one level");
         int enemies = 0;
@@ -191,14 +184,14 @@ void checkLevels(const GameManager& gm, FieldReader& f) {
             const GyrixData* data = unit.getComponent<GyrixData>();
             if (!data) continue;
             if (data->isPlayer) {
-                f.fail(name, "unit '" + pathOf(unit) +
+                f.fail(name, "unit '" + unit.path() +
                                  "' is the player's (isPlayer true); a level holds enemies");
                 continue;
             }
             ++enemies;
             float y = unit.transform().position().y;
             if (std::abs(y - GameManager::unitHeight) > 1e-3f)
-                f.fail(name, "enemy '" + pathOf(unit) + "' stands at y " + number(y) +
+                f.fail(name, "enemy '" + unit.path() + "' stands at y " + number(y) +
                                  ", not at the units' height " + number(GameManager::unitHeight));
         }
         if (enemies == 0) f.fail(name, "'" + path + "' holds no enemy");
@@ -216,24 +209,24 @@ void checkPowerUp(const GameManager& gm, FieldReader& f) {
     if (!unit) return;
     const GyrixData* data = unit->getComponent<GyrixData>();
     if (!data) {
-        f.fail("specialSpinner", "'" + pathOf(*unit) + "' is not a unit: it has no GyrixData");
+        f.fail("specialSpinner", "'" + unit->path() + "' is not a unit: it has no GyrixData");
         return;
     }
     if (!data->isPlayer)
         f.fail("specialSpinner",
-               "'" + pathOf(*unit) + "' is an enemy; it must fight for the player");
+               "'" + unit->path() + "' is an enemy; it must fight for the player");
     if (!unit->getComponent<Rigidbody>())
-        f.fail("specialSpinner", "'" + pathOf(*unit) + "' has no Rigidbody to fall onto its tile");
+        f.fail("specialSpinner", "'" + unit->path() + "' has no Rigidbody to fall onto its tile");
     const GameObject* cam = data->powerCam.get();
     bool own = false;
     for (Transform* at = cam ? cam->transform().parent() : nullptr; at && !own; at = at->parent())
         own = at == &unit->transform();
     if (!own || !cam->getComponent<Camera>())
-        f.fail("specialSpinner", "'" + pathOf(*unit) +
+        f.fail("specialSpinner", "'" + unit->path() +
                                      "' needs GyrixData.powerCam: a child of "
                                      "its own with a Camera");
     else if (cam->activeSelf())
-        f.fail("specialSpinner", "the camera '" + pathOf(*cam) +
+        f.fail("specialSpinner", "the camera '" + cam->path() +
                                      "' must start inactive; it is switched on at an arrival");
 }
 

@@ -29,6 +29,13 @@ bool GameObject::isLive() const {
     return scene_ && scene_->live && !template_;
 }
 
+std::string GameObject::path() const {
+    std::string out = name;
+    for (const Transform* at = transform_.parent(); at; at = at->parent())
+        out = at->gameObject().name + "/" + out;
+    return out;
+}
+
 bool GameObject::isTemplate() const {
     return template_;
 }

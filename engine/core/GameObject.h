@@ -26,6 +26,8 @@ public:
     std::string name;
     std::string tag = "Untagged";
     bool compareTag(std::string_view t) const { return tag == t; }
+    // Its name under its parents' from its root, joined by "/" ("Ui/Buy").
+    std::string path() const;
 
     Engine& engine() const { return *engine_; }
     Transform& transform() { return transform_; }

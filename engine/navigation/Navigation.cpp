@@ -108,13 +108,6 @@ void addCollider(Geometry& g, const Collider& c) {
     }
 }
 
-std::string pathOf(const Transform& t) {
-    std::string path = t.gameObject().name;
-    for (const Transform* p = t.parent(); p; p = p->parent())
-        path = p->gameObject().name + "/" + path;
-    return path;
-}
-
 // Why a collider's shape, just added from `firstValue` on, cannot go into the
 // build (which breaks on flat, mirrored or boundless geometry), naming the
 // object and field at fault; none when it can.
@@ -124,13 +117,13 @@ std::optional<std::string> shapeProblem(const Collider& c, const Geometry& g, si
         if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
             char text[96];
             std::snprintf(text, sizeof text, "[%g, %g, %g]", double(s.x), double(s.y), double(s.z));
-            return "object '" + pathOf(*t) +
+            return "object '" + t->gameObject().path() +
                    "', field 'scale': walkable geometry needs every axis above 0, not " + text;
         }
     }
     for (size_t i = firstValue; i < g.verts.size(); ++i)
         if (!(std::abs(g.verts[i]) <= MaxCoordinate))
-            return "object '" + pathOf(c.transform()) + "', component " +
+            return "object '" + c.gameObject().path() + "', component " +
                    std::string(c.typeName()) + ": walkable geometry must lie within " +
                    std::to_string(int(MaxCoordinate)) +
                    " m of the origin (check 'position', 'scale' and 'size' here and above)";

@@ -20,11 +20,6 @@ struct HookLog {
     std::vector<std::string> calls;
 };
 
-std::string pathOf(const GameObject& o) {
-    const Transform* parent = o.transform().parent();
-    return parent ? pathOf(parent->gameObject()) + "/" + o.name : o.name;
-}
-
 class Part final : public Component {
     GYRIX_COMPONENT(Part)
 public:
@@ -48,7 +43,7 @@ public:
 
 private:
     void note(const char* hook) {
-        engine().service<HookLog>().calls.push_back(std::string(hook) + " " + pathOf(gameObject()));
+        engine().service<HookLog>().calls.push_back(std::string(hook) + " " + gameObject().path());
     }
 };
 
@@ -114,7 +109,7 @@ void writeReference(const GameObject* o, std::ostream& out) {
     if (!o)
         out << "none";
     else
-        out << pathOf(*o) << (o->isLive() ? "" : " (dormant)")
+        out << o->path() << (o->isLive() ? "" : " (dormant)")
             << (o->isTemplate() ? " (template)" : "");
 }
 
@@ -122,24 +117,24 @@ const Property kProperties[] = {
     {"object paths in creation order",
      [](KeptScene& level, std::ostream& out) {
          for (GameObject* o : level.levelObjects())
-             out << pathOf(*o) << " tag " << o->tag << "\n";
+             out << o->path() << " tag " << o->tag << "\n";
      }},
     {"active flags",
      [](KeptScene& level, std::ostream& out) {
          for (GameObject* o : level.levelObjects())
-             out << pathOf(*o) << " " << o->activeSelf() << o->activeInHierarchy() << "\n";
+             out << o->path() << " " << o->activeSelf() << o->activeInHierarchy() << "\n";
      }},
     {"enabled components",
      [](KeptScene& level, std::ostream& out) {
          for (GameObject* o : level.levelObjects())
              for (auto& c : o->components())
-                 out << pathOf(*o) << " " << c->typeName() << " " << c->enabled()
+                 out << o->path() << " " << c->typeName() << " " << c->enabled()
                      << c->isActiveAndEnabled() << "\n";
      }},
     {"named objects",
      [](KeptScene& level, std::ostream& out) {
          for (auto& [name, o] : level.engine.namedObjects())
-             out << name << " " << pathOf(*o) << "\n";
+             out << name << " " << o->path() << "\n";
      }},
     {"templates and their inner references",
      [](KeptScene& level, std::ostream& out) {
@@ -153,7 +148,7 @@ const Property kProperties[] = {
     {"fields, transforms and references",
      [](KeptScene& level, std::ostream& out) {
          for (Part* p : level.engine.findObjectsOfType<Part>(true)) {
-             out << pathOf(p->gameObject()) << " at " << p->transform().position().x << ","
+             out << p->gameObject().path() << " at " << p->transform().position().x << ","
                  << p->transform().position().y << "," << p->transform().position().z << " price "
                  << p->price << " title " << p->title << " target ";
              writeReference(p->target.get(), out);

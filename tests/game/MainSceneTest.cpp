@@ -151,27 +151,22 @@ TEST(MainSceneFilesRead, OnceAtTheFirstLoadNotAtEveryLevel) {
 
 namespace {
 
-std::string pathOf(const GameObject& o) {
-    const Transform* parent = o.transform().parent();
-    return parent ? pathOf(parent->gameObject()) + "/" + o.name : o.name;
-}
-
 // The scene as its objects' hooks first see it: every live object in creation
 // order with its flags and components, the named objects, and the templates
 // the game copies its units from.
 std::string describeLoadedScene(Engine& engine) {
     std::ostringstream out;
     for (GameObject* o : engine.liveObjects()) {
-        out << o->scene().name << ":" << pathOf(*o) << " " << o->tag << " " << o->activeSelf();
+        out << o->scene().name << ":" << o->path() << " " << o->tag << " " << o->activeSelf();
         for (auto& c : o->components())
             out << " " << c->typeName() << c->enabled();
         out << "\n";
     }
     for (auto& [name, o] : engine.namedObjects())
-        out << name << " -> " << pathOf(*o) << "\n";
+        out << name << " -> " << o->path() << "\n";
     if (GameManager::instance)
         for (auto& unit : GameManager::instance->gyrixs)
-            out << pathOf(*unit) << " template " << unit->isTemplate() << " live " << unit->isLive()
+            out << unit->path() << " template " << unit->isTemplate() << " live " << unit->isLive()
                 << " health " << unit->getComponent<GyrixData>()->health << "\n";
     return out.str();
 }
