@@ -107,7 +107,9 @@ def declarations(obj, names):
             entry["line"] = int(value)
         elif key == "type":
             entry["type"] = value.split('"', 1)[1].rstrip('"') if '"' in value else value
-        elif key == "specification":  # a definition pointing at its declaration
+        elif key != "type" and re.match(r'0x[0-9a-f]+ "', value):
+            # Another entry it refers to by name: for a static member defined
+            # outside its class, the declaration inside the class.
             entry["declaration"] = value.split()[0]
         elif key == "location" and ("DW_OP_addr" in value or "tls_address" in value):
             entry["location"] = True
