@@ -107,7 +107,7 @@ def declarations(obj, names):
             entry["line"] = int(value)
         elif key == "type":
             entry["type"] = value.split('"', 1)[1].rstrip('"') if '"' in value else value
-        elif key != "type" and re.match(r'0x[0-9a-f]+ "', value):
+        elif re.match(r'0x[0-9a-f]+ "', value):
             # Another entry it refers to by name: for a static member defined
             # outside its class, the declaration inside the class.
             entry["declaration"] = value.split()[0]
