@@ -351,29 +351,25 @@ void HubTestPanel::StartUpdateCheck() {
 }
 
 void HubTestPanel::StartAdBreak() {
-    Quorvex* hub = hubOrSay();
-    if (!hub) return;
-    say("setAdBreakCallBack, repeating");
-    std::string where = placeholder + " AdBreak";
-    hub->setAdBreakCallBack(
-        [where] {
-            say("ad break callback: showing an interstitial");
-            if (Quorvex* h = Quorvex::Instance()) h->ShowInterestitial(where);
-        },
-        false);
+    startAdBreak(false);
 }
 
 void HubTestPanel::StartAdBreakOnce() {
+    startAdBreak(true);
+}
+
+void HubTestPanel::startAdBreak(bool once) {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    say("setAdBreakCallBack, once");
+    say(once ? "setAdBreakCallBack, once" : "setAdBreakCallBack, repeating");
     std::string where = placeholder + " AdBreak";
     hub->setAdBreakCallBack(
-        [where] {
-            say("ad break callback (once): showing an interstitial");
+        [where, once] {
+            say(once ? "ad break callback (once): showing an interstitial"
+                     : "ad break callback: showing an interstitial");
             if (Quorvex* h = Quorvex::Instance()) h->ShowInterestitial(where);
         },
-        true);
+        once);
 }
 
 void HubTestPanel::StopAdBreak() {

@@ -85,6 +85,8 @@ private:
     void refreshCaptions();
     void refreshState();
     void refreshLog();
+    // Both ad-break controls: the repeating one and the one that runs once.
+    void startAdBreak(bool once);
 };
 
 } // namespace gyrix
