@@ -6,11 +6,7 @@
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-command -v xvfb-run >/dev/null || { echo "render ads: xvfb-run is missing (tools/setup.sh installs it)"; exit 1; }
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render ads"
 
 shot() { # shot NAME SCRIPT
   printf "$2" > "$work/$1.gyrix"

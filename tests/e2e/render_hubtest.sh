@@ -7,11 +7,7 @@
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-command -v xvfb-run >/dev/null || { echo "render hubtest: xvfb-run is missing (tools/setup.sh installs it)"; exit 1; }
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render hubtest"
 
 # The person closes the start-up app-open ad and watches the rewarded video.
 printf 'advance 4\nad close\nadvance 1\ntap InitialiseAds\nadvance 2\ntap ShowRewardedVideo\nadvance 1\nad watch\nadvance 1\nstate\n' \

@@ -5,11 +5,7 @@
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-command -v xvfb-run >/dev/null || { echo "render look: xvfb-run is missing (tools/setup.sh installs it)"; exit 1; }
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render look"
 
 # The new device's daily reward is claimed first: its dialog would cover the board.
 printf 'advance 1\ntap DailyClaim\nadvance 2\nstate\n' > "$work/look.gyrix"

@@ -8,13 +8,7 @@ set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
 scenes=$here/../../scenes
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for tool in xvfb-run xdotool; do
-  command -v $tool >/dev/null || { echo "render mouse: $tool is missing (tools/setup.sh installs it)"; exit 1; }
-done
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render mouse" xdotool
 
 printf 'pref Coins 100000\n' | "$gyrix" --headless --scene main --data-dir "$work/data" >/dev/null 2>&1
 at() { python3 "$here/render_check.py" point "$scenes" 720 1280 "$1"; }

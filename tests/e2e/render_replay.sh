@@ -9,13 +9,7 @@
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for tool in xvfb-run xdotool; do
-  command -v $tool >/dev/null || { echo "render replay: $tool is missing (tools/setup.sh installs it)"; exit 1; }
-done
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render replay" xdotool
 
 # In the window the person closes each full-screen ad with its close
 # control (top right, shown after 3 s), which only the ad sees; the headless

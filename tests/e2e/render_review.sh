@@ -6,11 +6,7 @@
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-command -v xvfb-run >/dev/null || { echo "render review: xvfb-run is missing (tools/setup.sh installs it)"; exit 1; }
-export LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS=suppressions=$here/render_lsan.supp
+source "$here/window_setup.bash" "render review"
 
 printf 'advance 6\nad close\nadvance 6\ncall Quorvex.openReviewDialogByGoogle\nadvance 6\nstate\n' \
     > "$work/sheet.gyrix"
