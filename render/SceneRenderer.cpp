@@ -738,14 +738,17 @@ void SceneRenderer::drawMeshes() {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Then the tops: they stand in front of the ground, which then shades
-    // only what they leave in view.
-    useLight(*lit_);
-    for (const Batch& batch : opaque_)
-        if (!batch.mesh->flat) drawBatch(batch);
+    // Then the flat world, most of what is left of the screen to fill. A
+    // software renderer fills only what it is handed: handed now, the sky and
+    // the ground are filled while the tops and the rest are set up, instead
+    // of after them.
     useLight(*flat_);
     for (const Batch& batch : opaque_)
         if (batch.mesh->flat) drawBatch(batch);
+    glFlush();
+    useLight(*lit_);
+    for (const Batch& batch : opaque_)
+        if (!batch.mesh->flat) drawBatch(batch);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
