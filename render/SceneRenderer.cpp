@@ -441,6 +441,9 @@ void SceneRenderer::prepare(Engine& engine) {
 }
 
 void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
+    // The sky and the opaque world replace what is behind them; the
+    // interface of the frame before left blending on.
+    glDisable(GL_BLEND);
     if (!camera_) {
         glDisable(GL_DEPTH_TEST);
         drawSky();
