@@ -12,10 +12,12 @@
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/ParticleEffect.h"
 #include "render/Mesh.h"
+#include "render/TopShape.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
@@ -33,13 +35,10 @@ namespace {
 const char* instanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aShade;
-layout(location = 3) in float aAccent;
-layout(location = 4) in mat4 iModel;
-layout(location = 8) in mat3 iNormal;
-layout(location = 11) in vec4 iColor;
-layout(location = 12) in vec4 iAccent;
-layout(location = 13) in float iEmission;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iEmission;
 uniform mat4 uViewProjection;
 )";
 
@@ -50,10 +49,6 @@ uniform mat4 uViewProjection;
 const char* lighting = R"(
 uniform vec3 uToSun;
 uniform vec3 uEye;
-vec3 baseColour(vec4 colour, vec4 accent, float accentShare, vec4 shade) {
-    vec3 base = mix(colour.rgb, accent.rgb, accentShare * accent.a);
-    return mix(base, shade.rgb, shade.a);
-}
 // x to the 48th by multiplying: a software renderer's pow is a logarithm and
 // an exponential, on every pixel.
 float pow48(float x) {
@@ -127,7 +122,7 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 n = normalize(iNormal * aNormal);
     vec3 toEye = normalize(uEye - world.xyz);
-    Light l = lightParts(baseColour(iColor, iAccent, aAccent, aShade), n, toEye, iEmission);
+    Light l = lightParts(iColor.rgb, n, toEye, iEmission);
     vNormal = n;
     vHalfway = normalize(uToSun + toEye);
     vAmbient = l.ambient;
@@ -156,17 +151,15 @@ void main() {
 }
 )";
 
-// Shaded per corner: flat faces (the ground, boards, walls, the rings under
-// the tops), whose light hardly changes across a face. Most of the screen is
-// such faces, so this is where a software renderer's time goes; the shadows
-// of the tops are laid over them afterwards, only where they can fall.
+// Shaded per corner: flat faces (the ground, boards, walls), whose light hardly changes across a
+// face. Most of the screen is such faces, so this is where a software renderer's time goes; the
+// shadows of the tops are laid over them afterwards, only where they can fall.
 const char* flatVertex = R"(
 out vec4 vColor;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 n = normalize(iNormal * aNormal);
-    vec3 base = baseColour(iColor, iAccent, aAccent, aShade);
-    vColor = vec4(surfaceLight(base, n, world.xyz, 1.0, iEmission), iColor.a);
+    vColor = vec4(surfaceLight(iColor.rgb, n, world.xyz, 1.0, iEmission), iColor.a);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -205,17 +198,127 @@ void main() {
 }
 )";
 
-// The shadow map: depth as the sun sees the world.
-const char* depthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in mat4 iModel;
-uniform mat4 uLightViewProjection;
+// The tops, each drawn as the rectangle of the screen (or of the shadow
+// map) its bounds cover: per pixel, the ray through it is followed into the
+// top's own space and met with its surface. The rectangle's corners carry
+// the ray's ends, where it enters and leaves the view (with w, so that they
+// run straight across the rectangle); every corner of one top carries its
+// placement and look.
+const char* topVertex = R"(
+layout(location = 0) in vec2 aCorner; // in normalised device coordinates
+layout(location = 1) in vec4 aToLocal0; // the rows of the world-to-top transform
+layout(location = 2) in vec4 aToLocal1;
+layout(location = 3) in vec4 aToLocal2;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aAccent;
+layout(location = 6) in float aEmission;
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
+flat out vec4 vToLocal0;
+flat out vec4 vToLocal1;
+flat out vec4 vToLocal2;
+flat out vec4 vColor;
+flat out vec4 vAccent;
+flat out float vEmission;
 void main() {
-    gl_Position = uLightViewProjection * iModel * vec4(aPosition, 1.0);
+    vNear = uInverseViewProjection * vec4(aCorner, -1.0, 1.0);
+    vFar = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+    vToLocal0 = aToLocal0;
+    vToLocal1 = aToLocal1;
+    vToLocal2 = aToLocal2;
+    vColor = aColor;
+    vAccent = aAccent;
+    vEmission = aEmission;
+    gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
-const char* depthFragment = R"(#version 330 core
-void main() {}
+// Follows this pixel's ray to the top: where it meets it (`world`, and
+// `local` in the top's space) and the band met, -1 for none.
+const char* topTrace = R"(
+in vec4 vNear;
+in vec4 vFar;
+flat in vec4 vToLocal0;
+flat in vec4 vToLocal1;
+flat in vec4 vToLocal2;
+uniform mat4 uViewProjection;
+vec3 toLocal(vec3 world) {
+    vec4 w = vec4(world, 1.0);
+    return vec3(dot(vToLocal0, w), dot(vToLocal1, w), dot(vToLocal2, w));
+}
+int traceTop(bool last, out vec3 world, out vec3 local) {
+    vec3 near = vNear.xyz / vNear.w, far = vFar.xyz / vFar.w;
+    vec3 origin = toLocal(near), along = toLocal(far) - origin;
+    int band;
+    float t = topHit(origin, along, last, band);
+    world = mix(near, far, t);
+    local = origin + along * t;
+    // The depth of the point met, in place of the rectangle's.
+    vec4 clip = uViewProjection * vec4(world, 1.0);
+    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+    return band;
+}
+)";
+const char* topFragment = R"(
+flat in vec4 vColor;
+flat in vec4 vAccent;
+flat in float vEmission;
+uniform mat4 uLightViewProjection;
+out vec4 fragColor;
+void main() {
+    vec3 world, p;
+    int band = traceTop(false, world, p);
+    if (band < 0) discard;
+    // Out of the surface x² + z² = r(y)²: along its gradient.
+    float r = length(p.xz);
+    vec3 n = vec3(p.x, -r * topBand[band].w, p.z);
+    // Into the world by the transposed inverse of the top's placement.
+    n = normalize(n.x * vToLocal0.xyz + n.y * vToLocal1.xyz + n.z * vToLocal2.xyz);
+    // A sixth of a turn dark, a sixth light: dark where sin(3a) < 0.
+    float s = p.z / max(r, 1e-6);
+    bool dark = topKind[band].x > 0.5 && 3.0 * s - 4.0 * s * s * s < 0.0;
+    // The accent where the band takes it, then the band's shade.
+    vec4 shade = dark ? topStripe : topShade[band];
+    vec3 base = mix(vColor.rgb, vAccent.rgb, topKind[band].y * vAccent.a);
+    base = mix(base, shade.rgb, shade.a);
+    float sun = sunlight(uLightViewProjection * vec4(world, 1.0), max(dot(n, uToSun), 0.0));
+    fragColor = vec4(surfaceLight(base, n, world, sun, vEmission), vColor.a);
+}
+)";
+// The shadow map holds where the sun's rays leave a top: a surface the sun
+// lights is then never behind its own entry in the map.
+const char* topDepthFragment = R"(
+void main() {
+    vec3 world, local;
+    if (traceTop(true, world, local) < 0) discard;
+}
+)";
+
+// The ring of a side's colour under a top: a square of ground, lit as the
+// flat world is and glowing a little, cut to the ring.
+const char* ringVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aAcross; // -1 to 1 across the square
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vAcross;
+out vec4 vColor;
+void main() {
+    vAcross = aAcross;
+    vColor = vec4(surfaceLight(aColor.rgb, vec3(0.0, 1.0, 0.0), aPosition, 1.0, 0.6), aColor.a);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+const char* ringFragment = R"(
+in vec2 vAcross;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    const float inner = 0.76; // of the outer radius
+    float r = dot(vAcross, vAcross);
+    if (r > 1.0 || r < inner * inner) discard;
+    fragColor = vColor;
+}
 )";
 
 // The sky from the horizon's haze up to its blue, as far away as can be:
@@ -255,12 +358,7 @@ std::string glsl(std::initializer_list<const char*> parts) {
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 constexpr GLsizei shadowMapSize = 1024;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
-// The renderer's own shapes, no scene shapes: the ring under a top, and the
-// coarser top the shadow map is drawn from.
-constexpr const char* baseRingMesh = "base ring";
-constexpr const char* topCasterMesh = "top caster";
-// The bounds of Mesh::top: its radius, its tip and the end of its knob.
-constexpr float topRadius = 0.5f, topTip = -0.45f, topKnob = 0.72f;
+constexpr float topRadius = TopShape::radius, topTip = TopShape::tip, topKnob = TopShape::knob;
 // A top's ring lies this far above the ground it stands over; its shadow is
 // drawn a little higher, over the ring.
 constexpr float ringLift = 0.012f, shadeLift = 0.02f;
@@ -310,6 +408,13 @@ std::optional<RaycastHit> groundBelow(Engine& engine, const MeshRenderer& top) {
     return std::nullopt;
 }
 
+// This frame's corners or instances into a vertex buffer.
+template <class T> void stream(GLuint buffer, const std::vector<T>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 bool isWorldWidget(const Component& c) {
     return c.isActiveAndEnabled() && !c.gameObject().getComponent<RectTransform>();
 }
@@ -330,7 +435,11 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         !build(r->shade_, "ground shadow", glsl({lighting, shadeVertex}),
                glsl({lighting, shadowLookup, shadeFragment})) ||
         !build(r->sky_, "sky", skyVertex, skyFragment) ||
-        !build(r->depth_, "shadow", depthVertex, depthFragment))
+        !build(r->ring_, "ground ring", glsl({lighting, ringVertex}), glsl({ringFragment})) ||
+        !build(r->top_, "top", glsl({topVertex}),
+               glsl({lighting, shadowLookup, TopShape::glsl().c_str(), topTrace, topFragment})) ||
+        !build(r->topDepth_, "top shadow", glsl({topVertex}),
+               glsl({TopShape::glsl().c_str(), topTrace, topDepthFragment})))
         return nullptr;
     glGenVertexArrays(1, &r->skyVao_);
     glGenBuffers(1, &r->instanceVbo_);
@@ -340,19 +449,49 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, r->shadeVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    // Eight corners round each circle of the top's outline, on a circle
+    // wide enough that the octagon holds it.
+    for (const TopShape::Band& band : TopShape::bands())
+        for (glm::vec2 circle : {band.low, band.high})
+            for (int k = 0; k < 8; ++k) {
+                float a = std::numbers::pi_v<float> * float(k) / 4.0f;
+                float reach = circle.x / std::cos(std::numbers::pi_v<float> / 8.0f);
+                r->topHull_.emplace_back(reach * std::cos(a), circle.y, reach * std::sin(a));
+            }
+    glGenVertexArrays(1, &r->ringVao_);
+    glGenBuffers(1, &r->ringVbo_);
+    glBindVertexArray(r->ringVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->ringVbo_);
+    auto ringAttribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(RingCorner),
+                              reinterpret_cast<const void*>(offset));
+    };
+    ringAttribute(0, 3, offsetof(RingCorner, position));
+    ringAttribute(1, 2, offsetof(RingCorner, across));
+    ringAttribute(2, 4, offsetof(RingCorner, color));
+    glGenVertexArrays(1, &r->topVao_);
+    glGenBuffers(1, &r->topVbo_);
+    glBindVertexArray(r->topVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->topVbo_);
+    auto topAttribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(TopCorner),
+                              reinterpret_cast<const void*>(offset));
+    };
+    topAttribute(0, 2, offsetof(TopCorner, corner));
+    for (GLuint row = 0; row < 3; ++row)
+        topAttribute(1 + row, 4, offsetof(TopCorner, toLocal) + row * sizeof(glm::vec4));
+    topAttribute(4, 4, offsetof(TopCorner, color));
+    topAttribute(5, 4, offsetof(TopCorner, accent));
+    topAttribute(6, 1, offsetof(TopCorner, emission));
     glBindVertexArray(0);
 
     // Flat-faced shapes are shaded per corner.
     const std::pair<const char*, bool> shapes[] = {
-        {"box", true},  {"plane", true},      {"cylinder", false},   {"sphere", false},
-        {"top", false}, {baseRingMesh, true}, {topCasterMesh, false}};
-    auto shape = [](std::string_view name) {
-        if (name == baseRingMesh) return Mesh::ring(0.76f);
-        if (name == topCasterMesh) return Mesh::topCaster();
-        return *Mesh::builtIn(name);
-    };
+        {"box", true}, {"plane", true}, {"cylinder", false}, {"sphere", false}};
     for (auto [name, flat] : shapes) {
-        Mesh mesh = shape(name);
+        Mesh mesh = *Mesh::builtIn(name);
         GpuMesh& gpu = r->meshes_[name];
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
@@ -371,9 +510,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         };
         attribute(0, 3, offsetof(MeshVertex, position));
         attribute(1, 3, offsetof(MeshVertex, normal));
-        attribute(2, 4, offsetof(MeshVertex, shade));
-        attribute(3, 1, offsetof(MeshVertex, accent));
-        for (GLuint i = 4; i <= 13; ++i) {
+        for (GLuint i = 2; i <= 10; ++i) {
             glEnableVertexAttribArray(i);
             glVertexAttribDivisor(i, 1);
         }
@@ -382,30 +519,69 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         gpu.flat = flat;
     }
 
-    glGenTextures(1, &r->shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    // One texel per look-up: a filtered compare costs a software renderer
-    // four, on every lit pixel.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r->shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the driver cannot render the shadow map";
-        return nullptr;
+    for (ShadowMap& map : r->shadowMaps_) {
+        glGenTextures(1, &map.texture);
+        glBindTexture(GL_TEXTURE_2D, map.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // One texel per look-up: a filtered compare costs a software renderer
+        // four, on every lit pixel.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &map.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            error = "the driver cannot render the shadow map";
+            return nullptr;
+        }
     }
+    r->rehearse();
     return r;
+}
+
+void SceneRenderer::rehearse() {
+    // One of every kind of thing, in every state it is drawn in, all on one
+    // point: the passes run and cover nothing.
+    const glm::mat4 none(0.0f);
+    viewProjection_ = inverseViewProjection_ = none;
+    for (auto& [name, mesh] : meshes_) {
+        opaque_.push_back({&mesh, false, instances_.size(), 1});
+        clear_.push_back({&mesh, false, instances_.size(), 1});
+        instances_.push_back({none, glm::mat3(0.0f), glm::vec4(0.0f), 0.0f});
+    }
+    tops_.assign(2, Top{none, glm::vec4(0.0f), glm::vec4(0.0f), 0.0f});
+    opaqueTops_ = 1;
+    clear_.push_back({nullptr, false, 1, 1});
+    topCorners_.assign(3 * 6, TopCorner{}); // both tops on the screen, one in the map
+    ringCorners_.assign(6, RingCorner{});
+    ShadowMap& map = shadowMaps_[drawing_];
+    map.lightViewProjection = none;
+    map.min = glm::ivec2(0);
+    map.max = glm::ivec2(1);
+    map.shadeAreas.assign(1, ShadeArea{0.0f, glm::vec2(0.0f), glm::vec2(0.0f)});
+    stream(instanceVbo_, instances_);
+    stream(topVbo_, topCorners_);
+    drawShadowMap();
+    drawMeshes();
+    instances_.clear();
+    opaque_.clear();
+    clear_.clear();
+    tops_.clear();
+    opaqueTops_ = 0;
+    topCorners_.clear();
+    ringCorners_.clear();
+    map.lightViewProjection = glm::mat4(1.0f);
+    map.min = map.max = glm::ivec2(0);
+    map.shadeAreas.clear();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -418,8 +594,14 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &shadeVao_);
     glDeleteBuffers(1, &shadeVbo_);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowMap_);
+    glDeleteVertexArrays(1, &ringVao_);
+    glDeleteBuffers(1, &ringVbo_);
+    glDeleteVertexArrays(1, &topVao_);
+    glDeleteBuffers(1, &topVbo_);
+    for (ShadowMap& map : shadowMaps_) {
+        glDeleteFramebuffers(1, &map.fbo);
+        glDeleteTextures(1, &map.texture);
+    }
 }
 
 void SceneRenderer::prepare(Engine& engine) {
@@ -431,12 +613,19 @@ void SceneRenderer::prepare(Engine& engine) {
     glm::mat4 shaken =
         glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));
     viewProjection_ = camera->projectionMatrix() * camera->viewMatrix() * shaken;
+    inverseViewProjection_ = glm::inverse(viewProjection_);
 
+    // The screen reads the map drawn the frame before, while this frame's is
+    // drawn into the other one.
+    drawing_ = 1 - drawing_;
+    ShadowMap& map = shadowMaps_[drawing_];
+    map.camera = camera;
+    map.cameraLife = camera->lifeToken();
     collectMeshes(engine, *camera);
-    uploadInstances();
+    stream(instanceVbo_, instances_);
     eye_ = eye.position();
-    lightViewProjection_ = lightViewProjection(*camera);
-    findShadowArea();
+    map.lightViewProjection = lightViewProjection(*camera);
+    placeTops();
     drawShadowMap();
 }
 
@@ -489,19 +678,27 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
     opaque_.clear();
     clear_.clear();
     struct Item {
-        const GpuMesh* mesh;
-        Instance instance;
+        const GpuMesh* mesh; // none for a top
+        glm::mat4 model;
+        glm::vec4 color, accent;
+        float emission;
         float depth; // along the view, for drawing see-through ones back to front
+        Instance instance() const {
+            return {model, glm::inverseTranspose(glm::mat3(model)), color, emission};
+        }
+        Top top() const { return {model, color, accent, emission}; }
     };
     std::vector<Item> opaque, clear;
-    std::vector<Instance> rings;
-    shadeAreas_.clear();
+    tops_.clear();
+    ringCorners_.clear();
+    shadowMaps_[drawing_].shadeAreas.clear();
     std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
     float clock = float(engine.time().time());
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
+        bool isTop = r->mesh == "top";
         auto mesh = meshes_.find(r->mesh);
-        if (mesh == meshes_.end()) {
+        if (!isTop && mesh == meshes_.end()) {
             reportOnce(
                 "shape " + r->mesh,
                 "render: '" + r->gameObject().name + "' asks for the shape '" + r->mesh +
@@ -521,7 +718,6 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
             }
         }
         glm::mat4 model = r->transform().localToWorld();
-        bool isTop = r->mesh == "top";
         if (isTop) {
             // The tip stays where it stands while the top leans and turns.
             const glm::vec3 tip(0, topTip, 0);
@@ -532,56 +728,62 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
                     glm::translate(glm::mat4(1.0f), -tip) *
                     glm::rotate(glm::mat4(1.0f), r->spinAngle(), glm::vec3(0, 1, 0));
         }
-        float depth = toView(camera, r->transform().position()).z;
-        Item item{&mesh->second,
-                  {model, glm::inverseTranspose(glm::mat3(model)), color, r->accent, emission},
-                  depth};
-        (color.a < 0.999f ? clear : opaque).push_back(item);
+        Item item{isTop ? nullptr : &mesh->second,
+                  model,
+                  color,
+                  r->accent,
+                  emission,
+                  toView(camera, r->transform().position()).z};
+        if (isTop && color.a >= 0.999f)
+            tops_.push_back(item.top());
+        else
+            (color.a < 0.999f ? clear : opaque).push_back(item);
         if (!isTop) continue;
         if (auto ground = groundBelow(engine, *r)) {
-            if (r->accent.a > 0)
-                if (auto ring = groundRing(*r, *ground)) rings.push_back(*ring);
+            if (r->accent.a > 0) addGroundRing(*r, *ground);
             // Only opaque tops are in the shadow map.
             if (color.a >= 0.999f) addShadeArea(model, ground->point.y);
         }
     }
     // Opaque copies of a shape go together, mirrored ones apart; see-through
     // ones back to front, each alone.
-    auto mirrored = [](const Instance& i) { return glm::determinant(glm::mat3(i.model)) < 0; };
+    auto mirrored = [](const Item& i) { return glm::determinant(glm::mat3(i.model)) < 0; };
     std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
-        return std::tuple(a.mesh, mirrored(a.instance)) < std::tuple(b.mesh, mirrored(b.instance));
+        return std::tuple(a.mesh, mirrored(a)) < std::tuple(b.mesh, mirrored(b));
     });
     for (const Item& item : opaque) {
-        bool m = mirrored(item.instance);
+        bool m = mirrored(item);
         if (opaque_.empty() || opaque_.back().mesh != item.mesh || opaque_.back().mirrored != m)
             opaque_.push_back({item.mesh, m, instances_.size(), 0});
-        instances_.push_back(item.instance);
+        instances_.push_back(item.instance());
         ++opaque_.back().count;
     }
     std::stable_sort(clear.begin(), clear.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    // The opaque tops first, then the see-through ones in their turn.
+    opaqueTops_ = tops_.size();
     for (const Item& item : clear) {
-        clear_.push_back({item.mesh, mirrored(item.instance), instances_.size(), 1});
-        instances_.push_back(item.instance);
+        clear_.push_back(
+            {item.mesh, mirrored(item), item.mesh ? instances_.size() : tops_.size(), 1});
+        if (item.mesh)
+            instances_.push_back(item.instance());
+        else
+            tops_.push_back(item.top());
     }
-    // The rings lie flat on the ground and hardly overlap, so one blended draw
-    // takes them all, fading or not, in any order.
-    rings_ = {&meshes_.at(baseRingMesh), false, instances_.size(), rings.size()};
-    instances_.insert(instances_.end(), rings.begin(), rings.end());
 }
 
-std::optional<SceneRenderer::Instance> SceneRenderer::groundRing(const MeshRenderer& top,
-                                                                 const RaycastHit& ground) {
+void SceneRenderer::addGroundRing(const MeshRenderer& top, const RaycastHit& ground) {
     // The side's ring fades as the top leaves the ground.
     constexpr float fadeHeight = 1.5f;
     glm::vec3 scale = glm::abs(top.transform().lossyScale());
     float height = std::max(0.0f, ground.distance + topTip * scale.y);
-    if (height >= fadeHeight) return std::nullopt;
-    glm::mat4 model =
-        glm::scale(glm::translate(glm::mat4(1.0f), ground.point + glm::vec3(0, ringLift, 0)),
-                   glm::vec3(1.2f * std::max(scale.x, scale.z)));
+    if (height >= fadeHeight) return;
+    glm::vec3 centre = ground.point + glm::vec3(0, ringLift, 0);
+    float radius = 0.6f * std::max(scale.x, scale.z);
     glm::vec4 color(glm::vec3(top.accent), 1.0f - height / fadeHeight);
-    return Instance{model, glm::mat3(1.0f), color, glm::vec4(0.0f), 0.6f};
+    for (glm::vec2 across : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
+                             glm::vec2(-1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        ringCorners_.push_back({centre + glm::vec3(across.x, 0, across.y) * radius, across, color});
 }
 
 void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
@@ -598,14 +800,7 @@ void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
                 area.min = glm::min(area.min, glm::vec2(fallsAt.x, fallsAt.z) - margin);
                 area.max = glm::max(area.max, glm::vec2(fallsAt.x, fallsAt.z) + margin);
             }
-    shadeAreas_.push_back(area);
-}
-
-void SceneRenderer::uploadInstances() {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
-                 instances_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    shadowMaps_[drawing_].shadeAreas.push_back(area);
 }
 
 void SceneRenderer::drawBatch(const Batch& batch) const {
@@ -617,12 +812,11 @@ void SceneRenderer::drawBatch(const Batch& batch) const {
                               reinterpret_cast<const void*>(base + offset));
     };
     for (GLuint c = 0; c < 4; ++c)
-        attribute(4 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+        attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
     for (GLuint c = 0; c < 3; ++c)
-        attribute(8 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
-    attribute(11, 4, offsetof(Instance, color));
-    attribute(12, 4, offsetof(Instance, accent));
-    attribute(13, 1, offsetof(Instance, emission));
+        attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+    attribute(9, 4, offsetof(Instance, color));
+    attribute(10, 1, offsetof(Instance, emission));
     // Outward corners turn clockwise on screen through a left-handed camera;
     // a mirroring placement turns them the other way.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
@@ -638,6 +832,8 @@ glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
     float ground = eye.position().y - 12.0f;
     for (const Instance& i : instances_)
         ground = std::min(ground, i.model[3].y);
+    for (const Top& top : tops_)
+        ground = std::min(ground, top.model[3].y);
     glm::vec3 centre = eye.position() + forward * 14.0f;
     if (forward.y < -1e-3f)
         centre = eye.position() + forward * ((ground - eye.position().y) / forward.y);
@@ -646,92 +842,118 @@ glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
     return glm::ortho(-shadowReach, shadowReach, -shadowReach, shadowReach, 1.0f, 90.0f) * view;
 }
 
-void SceneRenderer::findShadowArea() {
-    // The tops' bounds as the sun sees them, in texels of the map, with a
-    // texel or two to spare.
-    constexpr int spare = 2;
-    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
-    const GpuMesh* top = &meshes_.at("top");
-    for (const Batch& batch : opaque_) {
-        if (batch.mesh != top) continue;
-        for (size_t i = batch.first; i < batch.first + batch.count; ++i)
-            for (float x : {-topRadius, topRadius})
-                for (float y : {topTip, topKnob})
-                    for (float z : {-topRadius, topRadius}) {
-                        glm::vec4 clip =
-                            lightViewProjection_ * instances_[i].model * glm::vec4(x, y, z, 1.0f);
-                        glm::vec2 texel =
-                            (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * float(shadowMapSize);
-                        low = glm::min(low, texel);
-                        high = glm::max(high, texel);
-                    }
+void SceneRenderer::placeTops() {
+    topCorners_.clear();
+    // Where a top's bounds fall in a picture, in normalised device
+    // coordinates: the whole picture when part of them lies behind the eye.
+    auto covered = [this](const glm::mat4& viewProjection, const glm::mat4& model) {
+        glm::mat4 toClip = viewProjection * model;
+        glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        for (const glm::vec3& corner : topHull_) {
+            glm::vec4 clip = toClip * glm::vec4(corner, 1.0f);
+            if (clip.w <= 1e-4f) return std::pair(glm::vec2(-1.0f), glm::vec2(1.0f));
+            low = glm::min(low, glm::vec2(clip) / clip.w);
+            high = glm::max(high, glm::vec2(clip) / clip.w);
+        }
+        return std::pair(low, high);
+    };
+    auto addRectangle = [this](const Top& top, glm::vec2 low, glm::vec2 high) {
+        glm::mat4 toLocal = glm::transpose(glm::affineInverse(top.model));
+        TopCorner c{{}, {toLocal[0], toLocal[1], toLocal[2]}, top.color, top.accent, top.emission};
+        for (glm::vec2 at :
+             {low, glm::vec2(high.x, low.y), high, low, high, glm::vec2(low.x, high.y)}) {
+            c.corner = at;
+            topCorners_.push_back(c);
+        }
+    };
+    // A pixel's worth more on every side on the screen, so no edge of a top
+    // is cut; a texel or two in the shadow map.
+    constexpr float margin = 0.004f;
+    for (const Top& top : tops_) {
+        auto [low, high] = covered(viewProjection_, top.model);
+        addRectangle(top, low - margin, high + margin);
     }
-    if (high.x < low.x) { // no top
-        shadowMin_ = shadowMax_ = glm::ivec2(0);
+    // The opaque tops again as the sun sees them, and the part of the map
+    // they cover, in texels.
+    constexpr int spare = 2;
+    glm::vec2 mapLow(std::numeric_limits<float>::max());
+    glm::vec2 mapHigh(-std::numeric_limits<float>::max());
+    for (size_t i = 0; i < opaqueTops_; ++i) {
+        auto [low, high] = covered(shadowMaps_[drawing_].lightViewProjection, tops_[i].model);
+        low -= 2.0f * spare / float(shadowMapSize);
+        high += 2.0f * spare / float(shadowMapSize);
+        addRectangle(tops_[i], low, high);
+        mapLow = glm::min(mapLow, low);
+        mapHigh = glm::max(mapHigh, high);
+    }
+    stream(topVbo_, topCorners_);
+    ShadowMap& map = shadowMaps_[drawing_];
+    if (opaqueTops_ == 0) {
+        map.min = map.max = glm::ivec2(0);
         return;
     }
     // Clamped while still a float: a top far off the map lies beyond any int.
     const float edge = float(shadowMapSize);
-    shadowMin_ = glm::ivec2(glm::clamp(glm::floor(low) - float(spare), 0.0f, edge));
-    shadowMax_ = glm::ivec2(glm::clamp(glm::ceil(high) + float(spare), 0.0f, edge));
+    map.min = glm::ivec2(glm::clamp(glm::floor((mapLow * 0.5f + 0.5f) * edge), 0.0f, edge));
+    map.max = glm::ivec2(glm::clamp(glm::ceil((mapHigh * 0.5f + 0.5f) * edge), 0.0f, edge));
 }
 
 void SceneRenderer::drawShadowMap() {
-    glm::ivec2 size = shadowMax_ - shadowMin_;
+    const ShadowMap& map = shadowMaps_[drawing_];
+    glm::ivec2 size = map.max - map.min;
     if (size.x <= 0 || size.y <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     // Only the part the tops cover: a software renderer's cost of the map
     // grows with the area it clears.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(shadowMin_.x, shadowMin_.y, size.x, size.y);
+    glScissor(map.min.x, map.min.y, size.x, size.y);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    depth_->use();
-    depth_->set("uLightViewProjection", lightViewProjection_);
     // Only the tops cast: the board and the arena are flat, and leaving them
-    // out spares a software renderer most of the map's fill. The map holds
-    // the faces turned from the sun, of a coarser top inside the drawn one:
-    // a face lit by the sun then never finds itself in the map, and a
-    // software renderer sets up a fraction of the triangles.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    const GpuMesh *top = &meshes_.at("top"), *caster = &meshes_.at(topCasterMesh);
-    for (const Batch& batch : opaque_)
-        if (batch.mesh == top) drawBatch({caster, batch.mirrored, batch.first, batch.count});
-    glCullFace(GL_BACK);
-    glDisable(GL_CULL_FACE);
+    // out spares a software renderer most of the map's fill.
+    topDepth_->use();
+    topDepth_->set("uViewProjection", map.lightViewProjection);
+    topDepth_->set("uInverseViewProjection", glm::inverse(map.lightViewProjection));
+    drawTops(tops_.size(), opaqueTops_);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-    // A software renderer finishes the map at the first draw that reads it,
-    // and with it everything drawn on the screen until then. A draw that
-    // reads it now, before the screen is cleared and the sky drawn, makes
-    // that wait the map's alone; it covers nothing (with no attributes, its
-    // three corners are one point).
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    useLight(*shade_);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+SceneRenderer::ShadowMap& SceneRenderer::shadowRead() {
+    ShadowMap& before = shadowMaps_[1 - drawing_];
+    if (before.camera == camera_ && !before.cameraLife.expired()) return before;
+    // The first frame of a camera (a scene just loaded) has none from the
+    // frame before: it reads its own, and waits for it.
+    return shadowMaps_[drawing_];
+}
+
+void SceneRenderer::drawTops(size_t first, size_t count) const {
+    if (count == 0) return;
+    glBindVertexArray(topVao_);
+    glDisable(GL_CULL_FACE); // a rectangle faces whichever way
+    glDrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei(count * 6));
+    glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
-void SceneRenderer::useLight(const ShaderProgram& program) const {
+void SceneRenderer::useLight(const ShaderProgram& program) {
     program.use();
+    program.set("uInverseViewProjection", inverseViewProjection_);
     program.set("uViewProjection", viewProjection_);
-    program.set("uLightViewProjection", lightViewProjection_);
+    const ShadowMap& read = shadowRead();
+    program.set("uLightViewProjection", read.lightViewProjection);
     program.set("uToSun", toSun);
     program.set("uEye", eye_);
     program.set("uShadowMap", 0);
-    program.set("uShadowArea", glm::vec4(shadowMin_, shadowMax_) / float(shadowMapSize));
+    program.set("uShadowArea", glm::vec4(read.min, read.max) / float(shadowMapSize));
 }
 
 void SceneRenderer::drawMeshes() {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowRead().texture);
     // The sky first, over the whole screen and without a depth test: a
     // software renderer fills it at its fastest so, far faster than testing
     // every pixel of the screen for where the world leaves it in view.
@@ -752,15 +974,22 @@ void SceneRenderer::drawMeshes() {
     useLight(*lit_);
     for (const Batch& batch : opaque_)
         if (!batch.mesh->flat) drawBatch(batch);
+    useLight(*top_);
+    drawTops(0, opaqueTops_);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    useLight(*flat_);
-    if (rings_.count) drawBatch(rings_);
+    drawGroundRings();
     drawShadePatches();
-    useLight(*lit_);
-    for (const Batch& batch : clear_)
-        drawBatch(batch);
+    for (const Batch& batch : clear_) {
+        if (batch.mesh) {
+            useLight(*lit_);
+            drawBatch(batch);
+        } else {
+            useLight(*top_);
+            drawTops(batch.first, batch.count);
+        }
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glBindVertexArray(0);
@@ -769,25 +998,36 @@ void SceneRenderer::drawMeshes() {
     glFrontFace(GL_CCW);
 }
 
+void SceneRenderer::drawGroundRings() {
+    if (ringCorners_.empty()) return;
+    // They lie flat on the ground and hardly overlap, so one blended draw
+    // takes them all, fading or not, in any order.
+    stream(ringVbo_, ringCorners_);
+    useLight(*ring_);
+    glBindVertexArray(ringVao_);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(ringCorners_.size()));
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
 void SceneRenderer::drawShadePatches() {
-    if (shadeAreas_.empty()) return;
+    std::vector<ShadeArea>& shadeAreas = shadowRead().shadeAreas;
+    if (shadeAreas.empty()) return;
     // Highest ground first, and each patch drawn lower than the one before:
     // a later patch is then behind every earlier one, and where they overlap
     // the depth test lets a pixel darken only once.
-    std::stable_sort(shadeAreas_.begin(), shadeAreas_.end(),
+    std::stable_sort(shadeAreas.begin(), shadeAreas.end(),
                      [](const ShadeArea& a, const ShadeArea& b) { return a.ground > b.ground; });
     std::vector<glm::vec4> corners;
-    for (size_t i = 0; i < shadeAreas_.size(); ++i) {
-        const ShadeArea& s = shadeAreas_[i];
-        float lift = shadeLift + float(shadeAreas_.size() - i) * shadeStep;
+    for (size_t i = 0; i < shadeAreas.size(); ++i) {
+        const ShadeArea& s = shadeAreas[i];
+        float lift = shadeLift + float(shadeAreas.size() - i) * shadeStep;
         glm::vec4 a(s.min.x, s.ground, s.min.y, lift), b(s.max.x, s.ground, s.min.y, lift),
             c(s.max.x, s.ground, s.max.y, lift), d(s.min.x, s.ground, s.max.y, lift);
         corners.insert(corners.end(), {a, b, c, a, c, d});
     }
-    glBindBuffer(GL_ARRAY_BUFFER, shadeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(glm::vec4)), corners.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    stream(shadeVbo_, corners);
     useLight(*shade_);
     glBindVertexArray(shadeVao_);
     glDisable(GL_CULL_FACE);

@@ -5,15 +5,13 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
-#include <set>
-#include <string_view>
 #include <tuple>
 
 using namespace gyrix;
 
 namespace {
 
-const char* const shapes[] = {"box", "plane", "cylinder", "sphere", "top"};
+const char* const shapes[] = {"box", "plane", "cylinder", "sphere"};
 
 } // namespace
 
@@ -37,10 +35,7 @@ TEST(Mesh, BuiltInShapesFaceOutwardAndSpanOneUnit) {
         EXPECT_NEAR(high.x - low.x, 1.0f, 1e-4f);
         EXPECT_NEAR(high.z - low.z, 1.0f, 1e-4f);
         EXPECT_NEAR(low.x + high.x, 0.0f, 1e-4f);
-        if (std::string_view(name) == "top")
-            EXPECT_NEAR(low.y, -0.45f, 1e-4f); // it stands on its tip
-        else
-            EXPECT_NEAR(low.y + high.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(low.y + high.y, 0.0f, 1e-4f);
         for (size_t t = 0; t < mesh->indices.size(); t += 3) {
             const MeshVertex& a = mesh->vertices[mesh->indices[t]];
             const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
@@ -57,8 +52,8 @@ TEST(Mesh, HeightsAreThoseScenesPlaceObjectsBy) {
         const char* name;
         float height;
     };
-    for (Case c : {Case{"box", 1.0f}, Case{"plane", 0.0f}, Case{"cylinder", 1.0f},
-                   Case{"sphere", 1.0f}, Case{"top", 1.17f}}) {
+    for (Case c :
+         {Case{"box", 1.0f}, Case{"plane", 0.0f}, Case{"cylinder", 1.0f}, Case{"sphere", 1.0f}}) {
         auto mesh = Mesh::builtIn(c.name);
         float low = 1e9f, high = -1e9f;
         for (const MeshVertex& v : mesh->vertices) {
@@ -69,34 +64,13 @@ TEST(Mesh, HeightsAreThoseScenesPlaceObjectsBy) {
     }
 }
 
-// The accent colour that tells the sides apart goes on the rim band and the
-// knob alone, never on the body that shows the level's colour.
-TEST(Mesh, OnlyTheTopsRimAndKnobTakeTheAccent) {
-    Mesh top = Mesh::top();
-    size_t rim = 0, knob = 0;
-    for (const MeshVertex& v : top.vertices) {
-        if (v.accent == 0.0f) continue;
-        float radius = glm::length(glm::vec2(v.position.x, v.position.z));
-        if (std::abs(radius - 0.5f) < 1e-4f)
-            ++rim;
-        else if (v.position.y > 0.3f && radius <= 0.12f + 1e-4f)
-            ++knob;
-        else
-            ADD_FAILURE() << "accent at radius " << radius << ", height " << v.position.y;
-    }
-    EXPECT_GT(rim, 0u);
-    EXPECT_GT(knob, 0u);
-    for (const char* name : {"box", "cylinder", "sphere", "plane"}) {
-        Mesh mesh = *Mesh::builtIn(name);
-        for (const MeshVertex& v : mesh.vertices)
-            EXPECT_EQ(v.accent, 0.0f) << name;
-    }
-}
-
 // A scene may name exactly the shapes the renderer can draw.
 TEST(Mesh, SceneNamesAndDrawableShapesAgree) {
     for (const char* name : shapes)
         EXPECT_TRUE(MeshRenderer::isMeshName(name)) << name;
+    // The top is drawn from its outline, not a mesh.
+    EXPECT_TRUE(MeshRenderer::isMeshName("top"));
+    EXPECT_FALSE(Mesh::builtIn("top").has_value());
     for (const char* name : {"cone", "Box", "", "tops"}) {
         EXPECT_FALSE(MeshRenderer::isMeshName(name)) << name;
         EXPECT_FALSE(Mesh::builtIn(name).has_value()) << name;
@@ -123,8 +97,7 @@ TEST(Mesh, ClosedShapesHaveNoGapsAndNoEmptyTriangles) {
         Mesh mesh;
     };
     for (const Case& c : {Case{"box", Mesh::box()}, Case{"cylinder", Mesh::cylinder()},
-                          Case{"sphere", Mesh::sphere()}, Case{"top", Mesh::top()},
-                          Case{"top caster", Mesh::topCaster()}}) {
+                          Case{"sphere", Mesh::sphere()}}) {
         SCOPED_TRACE(c.name);
         const Mesh& mesh = c.mesh;
         std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> edges;
@@ -143,17 +116,4 @@ TEST(Mesh, ClosedShapesHaveNoGapsAndNoEmptyTriangles) {
             EXPECT_TRUE(back != edges.end() && back->second == 1) << "an edge is open";
         }
     }
-}
-
-// The shadow map is drawn from the coarser top: were any of its corners
-// outside the top drawn, the sunlit faces of a top would shadow themselves.
-TEST(Mesh, ShadowCasterLiesWithinTheTop) {
-    std::set<std::tuple<long, long, long>> corners;
-    for (const MeshVertex& v : Mesh::top().vertices)
-        corners.insert(place(v.position));
-    Mesh caster = Mesh::topCaster();
-    EXPECT_LT(caster.indices.size(), Mesh::top().indices.size());
-    for (const MeshVertex& v : caster.vertices)
-        EXPECT_TRUE(corners.count(place(v.position)))
-            << "corner at " << v.position.x << ", " << v.position.y << ", " << v.position.z;
 }
