@@ -233,8 +233,9 @@ void main() {
     gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
-// Follows this pixel's ray to the top: where it meets it (`world`, and
-// `local` in the top's space) and the band met, -1 for none.
+// Follows this pixel's ray to the top (`caster`: where it leaves the
+// caster's outline): where it meets it (`world`, and `local` in the top's
+// space) and the band met, -1 for none.
 const char* topTrace = R"(
 in vec4 vNear;
 in vec4 vFar;
@@ -246,11 +247,11 @@ vec3 toLocal(vec3 world) {
     vec4 w = vec4(world, 1.0);
     return vec3(dot(vToLocal0, w), dot(vToLocal1, w), dot(vToLocal2, w));
 }
-int traceTop(bool last, out vec3 world, out vec3 local) {
+int traceTop(bool caster, out vec3 world, out vec3 local) {
     vec3 near = vNear.xyz / vNear.w, far = vFar.xyz / vFar.w;
     vec3 origin = toLocal(near), along = toLocal(far) - origin;
     int band;
-    float t = topHit(origin, along, last, band);
+    float t = caster ? topCasterHit(origin, along, true, band) : topHit(origin, along, false, band);
     world = mix(near, far, t);
     local = origin + along * t;
     // The depth of the point met, in place of the rectangle's.
@@ -285,8 +286,8 @@ void main() {
     fragColor = vec4(surfaceLight(base, n, world, sun, vEmission), vColor.a);
 }
 )";
-// The shadow map holds where the sun's rays leave a top: a surface the sun
-// lights is then never behind its own entry in the map.
+// The shadow map holds where the sun's rays leave the caster inside a top:
+// a surface the sun lights is then never behind its own entry in the map.
 const char* topDepthFragment = R"(
 void main() {
     vec3 world, local;

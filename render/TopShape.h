@@ -32,13 +32,18 @@ struct TopShape {
     // From the tip up, each starting where the one before ends; the first
     // and the last close the shape on the axis.
     static std::span<const Band> bands();
+    // A coarser outline from corners of the first, lying inside it: the
+    // shadow map holds where the sun's rays leave it, which a sunlit point
+    // of the top is never behind.
+    static std::span<const Band> casterBands();
     static constexpr glm::vec4 stripe{0.05f, 0.05f, 0.08f, 0.45f}; // a dark stripe's shade
 
     // GLSL that defines the bands as constants and
     //   float topHit(vec3 origin, vec3 along, bool last, out int band)
     // which gives where, from 0 at `origin` to 1 at `origin + along` (in the
     // top's own space), the ray first enters the top (`last`: last leaves
-    // it), and the band it crosses there; -1 where it misses.
+    // it), and the band it crosses there; -1 where it misses. topCasterHit
+    // does the same for the caster's outline.
     static std::string glsl();
 };
 
