@@ -359,13 +359,23 @@ std::string glsl(std::initializer_list<const char*> parts) {
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 constexpr GLsizei shadowMapSize = 1024;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
-constexpr float topRadius = TopShape::radius, topTip = TopShape::tip, topKnob = TopShape::knob;
 // A top's ring lies this far above the ground it stands over; its shadow is
 // drawn a little higher, over the ring.
 constexpr float ringLift = 0.012f, shadeLift = 0.02f;
 // Each later patch of shadow is drawn this much lower than the one before,
 // so the depth test keeps it off pixels that one has darkened already.
 constexpr float shadeStep = 0.001f;
+
+// A point of the ground (x, z) as u along the sun's direction over the
+// ground and v across it, where a top's shadow is a narrow rectangle; and
+// back.
+const glm::vec2 sunward = glm::normalize(glm::vec2(toSun.x, toSun.z));
+glm::vec2 sunFrame(glm::vec2 ground) {
+    return {glm::dot(ground, sunward), sunward.x * ground.y - sunward.y * ground.x};
+}
+glm::vec2 fromSunFrame(glm::vec2 along) {
+    return sunward * along.x + glm::vec2(-sunward.y, sunward.x) * along.y;
+}
 
 // The world point as the viewer's eye sees it: x right, y up, z away.
 glm::vec3 toView(const Camera& camera, const glm::vec3& world) {
@@ -721,7 +731,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
         glm::mat4 model = r->transform().localToWorld();
         if (isTop) {
             // The tip stays where it stands while the top leans and turns.
-            const glm::vec3 tip(0, topTip, 0);
+            const glm::vec3 tip(0, TopShape::tip, 0);
             glm::vec3 lean(std::cos(clock * 9.0f), 0, std::sin(clock * 9.0f));
             float tilt = r->wobble * 0.25f;
             model = model * glm::translate(glm::mat4(1.0f), tip) *
@@ -777,7 +787,7 @@ void SceneRenderer::addGroundRing(const MeshRenderer& top, const RaycastHit& gro
     // The side's ring fades as the top leaves the ground.
     constexpr float fadeHeight = 1.5f;
     glm::vec3 scale = glm::abs(top.transform().lossyScale());
-    float height = std::max(0.0f, ground.distance + topTip * scale.y);
+    float height = std::max(0.0f, ground.distance + TopShape::tip * scale.y);
     if (height >= fadeHeight) return;
     glm::vec3 centre = ground.point + glm::vec3(0, ringLift, 0);
     float radius = 0.6f * std::max(scale.x, scale.z);
@@ -793,14 +803,13 @@ void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
     constexpr float margin = 0.1f;
     ShadeArea area{ground, glm::vec2(std::numeric_limits<float>::max()),
                    glm::vec2(-std::numeric_limits<float>::max())};
-    for (float x : {-topRadius, topRadius})
-        for (float y : {topTip, topKnob})
-            for (float z : {-topRadius, topRadius}) {
-                glm::vec3 corner(model * glm::vec4(x, y, z, 1.0f));
-                glm::vec3 fallsAt = corner - toSun * ((corner.y - ground) / toSun.y);
-                area.min = glm::min(area.min, glm::vec2(fallsAt.x, fallsAt.z) - margin);
-                area.max = glm::max(area.max, glm::vec2(fallsAt.x, fallsAt.z) + margin);
-            }
+    for (const glm::vec3& point : topHull_) {
+        glm::vec3 corner(model * glm::vec4(point, 1.0f));
+        glm::vec3 fallsAt = corner - toSun * ((corner.y - ground) / toSun.y);
+        glm::vec2 along = sunFrame(glm::vec2(fallsAt.x, fallsAt.z));
+        area.min = glm::min(area.min, along - margin);
+        area.max = glm::max(area.max, along + margin);
+    }
     shadowMaps_[drawing_].shadeAreas.push_back(area);
 }
 
@@ -1024,8 +1033,12 @@ void SceneRenderer::drawShadePatches() {
     for (size_t i = 0; i < shadeAreas.size(); ++i) {
         const ShadeArea& s = shadeAreas[i];
         float lift = shadeLift + float(shadeAreas.size() - i) * shadeStep;
-        glm::vec4 a(s.min.x, s.ground, s.min.y, lift), b(s.max.x, s.ground, s.min.y, lift),
-            c(s.max.x, s.ground, s.max.y, lift), d(s.min.x, s.ground, s.max.y, lift);
+        auto corner = [&](float u, float v) {
+            glm::vec2 ground = fromSunFrame({u, v});
+            return glm::vec4(ground.x, s.ground, ground.y, lift);
+        };
+        glm::vec4 a = corner(s.min.x, s.min.y), b = corner(s.max.x, s.min.y),
+                  c = corner(s.max.x, s.max.y), d = corner(s.min.x, s.max.y);
         corners.insert(corners.end(), {a, b, c, a, c, d});
     }
     stream(shadeVbo_, corners);

@@ -121,7 +121,8 @@ private:
     GLuint instanceVbo_ = 0;
     GLuint ringVao_ = 0, ringVbo_ = 0;
     GLuint topVao_ = 0, topVbo_ = 0;
-    // Where the tops' shadows can fall: rectangles of ground (x, z).
+    // Where the tops' shadows can fall: rectangles of ground, along the sun's
+    // direction over it and across.
     struct ShadeArea {
         float ground; // height
         glm::vec2 min, max;
