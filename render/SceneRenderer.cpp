@@ -198,11 +198,11 @@ void main() {
 }
 )";
 
-// The tops, each drawn as the rectangle of the screen (or of the shadow
-// map) its bounds cover: per pixel, the ray through it is followed into the
-// top's own space and met with its surface. The rectangle's corners carry
+// The tops, each drawn in the octagon of the screen (or of the shadow map)
+// its bounds cover: per pixel, the ray through it is followed into the
+// top's own space and met with its surface. The octagon's corners carry
 // the ray's ends, where it enters and leaves the view (with w, so that they
-// run straight across the rectangle); every corner of one top carries its
+// run straight across it); every corner of one top carries its
 // placement and look.
 const char* topVertex = R"(
 layout(location = 0) in vec2 aCorner; // in normalised device coordinates
@@ -254,7 +254,7 @@ int traceTop(bool caster, out vec3 world, out vec3 local) {
     float t = caster ? topCasterHit(origin, along, true, band) : topHit(origin, along, false, band);
     world = mix(near, far, t);
     local = origin + along * t;
-    // The depth of the point met, in place of the rectangle's.
+    // The depth of the point met, in place of the octagon's.
     vec4 clip = uViewProjection * vec4(world, 1.0);
     gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
     return band;
@@ -358,6 +358,8 @@ std::string glsl(std::initializer_list<const char*> parts) {
 
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 constexpr GLsizei shadowMapSize = 1024;
+// A top is drawn in an octagon: six triangles.
+constexpr size_t cornersPerTop = 18;
 constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
 // A top's ring lies this far above the ground it stands over; its shadow is
 // drawn a little higher, over the ring.
@@ -572,7 +574,7 @@ void SceneRenderer::rehearse() {
     tops_.assign(2, Top{none, glm::vec4(0.0f), glm::vec4(0.0f), 0.0f});
     opaqueTops_ = 1;
     clear_.push_back({nullptr, false, 1, 1});
-    topCorners_.assign(3 * 6, TopCorner{}); // both tops on the screen, one in the map
+    topCorners_.assign(3 * cornersPerTop, TopCorner{}); // both tops on the screen, one in the map
     ringCorners_.assign(6, RingCorner{});
     ShadowMap& map = shadowMaps_[drawing_];
     map.lightViewProjection = none;
@@ -854,47 +856,60 @@ glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
 
 void SceneRenderer::placeTops() {
     topCorners_.clear();
-    // Where a top's bounds fall in a picture, in normalised device
-    // coordinates: the whole picture when part of them lies behind the eye.
-    auto covered = [this](const glm::mat4& viewProjection, const glm::mat4& model) {
+    // The octagon a top's bounds fall in, in a picture's normalised device
+    // coordinates: bounded across, up, and along both diagonals, it leaves
+    // out the corners of the rectangle, where a ray would be followed for
+    // nothing. The whole picture when part of the bounds lies behind the eye.
+    auto covered = [this](const glm::mat4& viewProjection, const glm::mat4& model, float margin) {
         glm::mat4 toClip = viewProjection * model;
-        glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        glm::vec4 low(std::numeric_limits<float>::max()), high(-low);
         for (const glm::vec3& corner : topHull_) {
             glm::vec4 clip = toClip * glm::vec4(corner, 1.0f);
-            if (clip.w <= 1e-4f) return std::pair(glm::vec2(-1.0f), glm::vec2(1.0f));
-            low = glm::min(low, glm::vec2(clip) / clip.w);
-            high = glm::max(high, glm::vec2(clip) / clip.w);
+            if (clip.w <= 1e-4f) {
+                low = glm::vec4(-1, -1, -2, -2);
+                high = -low;
+                break;
+            }
+            glm::vec2 at = glm::vec2(clip) / clip.w;
+            glm::vec4 bounds(at, at.x + at.y, at.x - at.y);
+            low = glm::min(low, bounds);
+            high = glm::max(high, bounds);
         }
-        return std::pair(low, high);
+        low -= glm::vec4(margin, margin, 1.5f * margin, 1.5f * margin);
+        high += glm::vec4(margin, margin, 1.5f * margin, 1.5f * margin);
+        // Each corner where two neighbouring sides meet, round the octagon.
+        return std::array<glm::vec2, 8>{
+            glm::vec2(high.x, high.z - high.x), glm::vec2(high.z - high.y, high.y),
+            glm::vec2(low.w + high.y, high.y),  glm::vec2(low.x, low.x - low.w),
+            glm::vec2(low.x, low.z - low.x),    glm::vec2(low.z - low.y, low.y),
+            glm::vec2(high.w + low.y, low.y),   glm::vec2(high.x, high.x - high.w)};
     };
-    auto addRectangle = [this](const Top& top, glm::vec2 low, glm::vec2 high) {
+    auto addOctagon = [this](const Top& top, const std::array<glm::vec2, 8>& corners) {
         glm::mat4 toLocal = glm::transpose(glm::affineInverse(top.model));
         TopCorner c{{}, {toLocal[0], toLocal[1], toLocal[2]}, top.color, top.accent, top.emission};
-        for (glm::vec2 at :
-             {low, glm::vec2(high.x, low.y), high, low, high, glm::vec2(low.x, high.y)}) {
-            c.corner = at;
-            topCorners_.push_back(c);
-        }
+        for (size_t k = 1; k + 1 < corners.size(); ++k)
+            for (size_t corner : {size_t(0), k, k + 1}) {
+                c.corner = corners[corner];
+                topCorners_.push_back(c);
+            }
     };
     // A pixel's worth more on every side on the screen, so no edge of a top
     // is cut; a texel or two in the shadow map.
-    constexpr float margin = 0.004f;
-    for (const Top& top : tops_) {
-        auto [low, high] = covered(viewProjection_, top.model);
-        addRectangle(top, low - margin, high + margin);
-    }
+    for (const Top& top : tops_)
+        addOctagon(top, covered(viewProjection_, top.model, 0.004f));
     // The opaque tops again as the sun sees them, and the part of the map
     // they cover, in texels.
     constexpr int spare = 2;
     glm::vec2 mapLow(std::numeric_limits<float>::max());
     glm::vec2 mapHigh(-std::numeric_limits<float>::max());
     for (size_t i = 0; i < opaqueTops_; ++i) {
-        auto [low, high] = covered(shadowMaps_[drawing_].lightViewProjection, tops_[i].model);
-        low -= 2.0f * spare / float(shadowMapSize);
-        high += 2.0f * spare / float(shadowMapSize);
-        addRectangle(tops_[i], low, high);
-        mapLow = glm::min(mapLow, low);
-        mapHigh = glm::max(mapHigh, high);
+        auto corners = covered(shadowMaps_[drawing_].lightViewProjection, tops_[i].model,
+                               2.0f * spare / float(shadowMapSize));
+        addOctagon(tops_[i], corners);
+        for (const glm::vec2& corner : corners) {
+            mapLow = glm::min(mapLow, corner);
+            mapHigh = glm::max(mapHigh, corner);
+        }
     }
     stream(topVbo_, topCorners_);
     ShadowMap& map = shadowMaps_[drawing_];
@@ -943,8 +958,8 @@ SceneRenderer::ShadowMap& SceneRenderer::shadowRead() {
 void SceneRenderer::drawTops(size_t first, size_t count) const {
     if (count == 0) return;
     glBindVertexArray(topVao_);
-    glDisable(GL_CULL_FACE); // a rectangle faces whichever way
-    glDrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei(count * 6));
+    glDisable(GL_CULL_FACE); // an octagon faces whichever way
+    glDrawArrays(GL_TRIANGLES, GLint(first * cornersPerTop), GLsizei(count * cornersPerTop));
     glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
 }

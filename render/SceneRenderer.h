@@ -99,10 +99,10 @@ private:
     glm::mat4 lightViewProjection(const Camera& camera) const;
     // Sets this frame's view and light in a world shader.
     void useLight(const ShaderProgram& program);
-    // Lays out the rectangles the tops are drawn in, on the screen and in the
+    // Lays out the octagons the tops are drawn in, on the screen and in the
     // shadow map drawn this frame, and the part of the map they cover.
     void placeTops();
-    // Tops [first, first + count) of the rectangles laid out: the screen's,
+    // Tops [first, first + count) of the octagons laid out: the screen's,
     // then the shadow map's.
     void drawTops(size_t first, size_t count) const;
     void drawShadowMap();
@@ -147,7 +147,7 @@ private:
     ShadowMap& shadowRead();
     std::vector<Instance> instances_;
     // The tops of the frame, the opaque ones first, and a corner of the
-    // rectangle one is drawn in.
+    // octagon one is drawn in.
     std::vector<Top> tops_;
     size_t opaqueTops_ = 0;
     struct TopCorner {

@@ -14,9 +14,8 @@ constexpr glm::vec4 plain{0.0f};
 // From the tip up: metal point, cone body, rim band, a striped dome and a
 // tall knob, so that even from above the top stands higher than a disc.
 // The heights are nine tenths of an outline from -0.5 to 0.8.
-constexpr std::array<TopShape::Band, 11> outline{{
-    {{0.0f, -0.45f}, {0.07f, -0.378f}, metal, false, false},
-    {{0.07f, -0.378f}, {0.1f, -0.342f}, metal, false, false},
+constexpr std::array<TopShape::Band, 10> outline{{
+    {{0.0f, -0.45f}, {0.1f, -0.342f}, metal, false, false},
     {{0.1f, -0.342f}, {0.44f, -0.072f}, plain, false, false},
     {{0.44f, -0.072f}, {0.5f, -0.036f}, plain, false, false},
     {{0.5f, -0.036f}, {0.5f, 0.054f}, bright, false, true},
