@@ -1,5 +1,7 @@
 #include "render/Canvas.h"
 
+#include "render/VertexAttribute.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -101,16 +103,11 @@ std::unique_ptr<Canvas> Canvas::create(std::string& error) {
     glGenBuffers(1, &canvas->vbo_);
     glBindVertexArray(canvas->vao_);
     glBindBuffer(GL_ARRAY_BUFFER, canvas->vbo_);
-    auto attribute = [](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(Vertex, position));
-    attribute(1, 2, offsetof(Vertex, local));
-    attribute(2, 4, offsetof(Vertex, color));
-    attribute(3, 4, offsetof(Vertex, shape));
-    attribute(4, 4, offsetof(Vertex, extra));
+    VertexAttribute::point(sizeof(Vertex), {{0, 3, offsetof(Vertex, position)},
+                                            {1, 2, offsetof(Vertex, local)},
+                                            {2, 4, offsetof(Vertex, color)},
+                                            {3, 4, offsetof(Vertex, shape)},
+                                            {4, 4, offsetof(Vertex, extra)}});
     glBindVertexArray(0);
     return canvas;
 }

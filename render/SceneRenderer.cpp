@@ -13,6 +13,7 @@
 #include "engine/visuals/ParticleEffect.h"
 #include "render/Mesh.h"
 #include "render/TopShape.h"
+#include "render/VertexAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -460,8 +461,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glGenBuffers(1, &r->shadeVbo_);
     glBindVertexArray(r->shadeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->shadeVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    VertexAttribute::point(sizeof(glm::vec4), {{0, 4, 0}});
     // Eight corners round each circle of the top's outline, on a circle
     // wide enough that the octagon holds it.
     for (const TopShape::Band& band : TopShape::bands())
@@ -475,29 +475,21 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glGenBuffers(1, &r->ringVbo_);
     glBindVertexArray(r->ringVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->ringVbo_);
-    auto ringAttribute = [](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(RingCorner),
-                              reinterpret_cast<const void*>(offset));
-    };
-    ringAttribute(0, 3, offsetof(RingCorner, position));
-    ringAttribute(1, 2, offsetof(RingCorner, across));
-    ringAttribute(2, 4, offsetof(RingCorner, color));
+    VertexAttribute::point(sizeof(RingCorner), {{0, 3, offsetof(RingCorner, position)},
+                                                {1, 2, offsetof(RingCorner, across)},
+                                                {2, 4, offsetof(RingCorner, color)}});
     glGenVertexArrays(1, &r->topVao_);
     glGenBuffers(1, &r->topVbo_);
     glBindVertexArray(r->topVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->topVbo_);
-    auto topAttribute = [](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(TopCorner),
-                              reinterpret_cast<const void*>(offset));
-    };
-    topAttribute(0, 2, offsetof(TopCorner, corner));
-    for (GLuint row = 0; row < 3; ++row)
-        topAttribute(1 + row, 4, offsetof(TopCorner, toLocal) + row * sizeof(glm::vec4));
-    topAttribute(4, 4, offsetof(TopCorner, color));
-    topAttribute(5, 4, offsetof(TopCorner, accent));
-    topAttribute(6, 1, offsetof(TopCorner, emission));
+    constexpr size_t row = sizeof(glm::vec4);
+    VertexAttribute::point(sizeof(TopCorner), {{0, 2, offsetof(TopCorner, corner)},
+                                               {1, 4, offsetof(TopCorner, toLocal)},
+                                               {2, 4, offsetof(TopCorner, toLocal) + row},
+                                               {3, 4, offsetof(TopCorner, toLocal) + 2 * row},
+                                               {4, 4, offsetof(TopCorner, color)},
+                                               {5, 4, offsetof(TopCorner, accent)},
+                                               {6, 1, offsetof(TopCorner, emission)}});
     glBindVertexArray(0);
 
     // Flat-faced shapes are shaded per corner.
@@ -516,17 +508,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
-        auto attribute = [](GLuint index, GLint size, size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offset));
-        };
-        attribute(0, 3, offsetof(MeshVertex, position));
-        attribute(1, 3, offsetof(MeshVertex, normal));
-        for (GLuint i = 2; i <= 10; ++i) {
-            glEnableVertexAttribArray(i);
+        VertexAttribute::point(sizeof(MeshVertex), {{0, 3, offsetof(MeshVertex, position)},
+                                                    {1, 3, offsetof(MeshVertex, normal)}});
+        for (GLuint i = 2; i <= 10; ++i)
             glVertexAttribDivisor(i, 1);
-        }
         glBindVertexArray(0);
         gpu.indexCount = GLsizei(mesh.indices.size());
         gpu.flat = flat;
@@ -818,17 +803,19 @@ void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
 void SceneRenderer::drawBatch(const Batch& batch) const {
     glBindVertexArray(batch.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t base = batch.first * sizeof(Instance);
-    auto attribute = [base](GLuint index, GLint size, size_t offset) {
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(base + offset));
-    };
-    for (GLuint c = 0; c < 4; ++c)
-        attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
-    for (GLuint c = 0; c < 3; ++c)
-        attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
-    attribute(9, 4, offsetof(Instance, color));
-    attribute(10, 1, offsetof(Instance, emission));
+    // The batch's instances, a column of a matrix to an attribute.
+    const size_t at = batch.first * sizeof(Instance), model = at + offsetof(Instance, model),
+                 normal = at + offsetof(Instance, normal);
+    constexpr size_t column4 = sizeof(glm::vec4), column3 = sizeof(glm::vec3);
+    VertexAttribute::point(sizeof(Instance), {{2, 4, model},
+                                              {3, 4, model + column4},
+                                              {4, 4, model + 2 * column4},
+                                              {5, 4, model + 3 * column4},
+                                              {6, 3, normal},
+                                              {7, 3, normal + column3},
+                                              {8, 3, normal + 2 * column3},
+                                              {9, 4, at + offsetof(Instance, color)},
+                                              {10, 1, at + offsetof(Instance, emission)}});
     // Outward corners turn clockwise on screen through a left-handed camera;
     // a mirroring placement turns them the other way.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
