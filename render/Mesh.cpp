@@ -1,10 +1,7 @@
 #include "render/Mesh.h"
 
-#include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
-#include <tuple>
 #include <utility>
 
 namespace gyrix {

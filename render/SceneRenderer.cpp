@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
@@ -152,9 +151,10 @@ void main() {
 }
 )";
 
-// Shaded per corner: flat faces (the ground, boards, walls), whose light hardly changes across a
-// face. Most of the screen is such faces, so this is where a software renderer's time goes; the
-// shadows of the tops are laid over them afterwards, only where they can fall.
+// Shaded per corner: flat faces (the ground, boards, walls), whose light
+// hardly changes across a face. Most of the screen is such faces, so this is
+// where a software renderer's time goes; the shadows of the tops are laid
+// over them afterwards, only where they can fall.
 const char* flatVertex = R"(
 out vec4 vColor;
 void main() {
@@ -442,6 +442,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         program = std::make_unique<ShaderProgram>(name, vertex.c_str(), fragment.c_str(), error);
         return program->valid();
     };
+    const std::string topShape = TopShape::glsl();
     if (!build(r->lit_, "world", glsl({instanceInputs, lighting, litVertex}),
                glsl({lighting, shadowLookup, litFragment})) ||
         !build(r->flat_, "flat world", glsl({instanceInputs, lighting, flatVertex}),
@@ -451,9 +452,9 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         !build(r->sky_, "sky", skyVertex, skyFragment) ||
         !build(r->ring_, "ground ring", glsl({lighting, ringVertex}), glsl({ringFragment})) ||
         !build(r->top_, "top", glsl({topVertex}),
-               glsl({lighting, shadowLookup, TopShape::glsl().c_str(), topTrace, topFragment})) ||
+               glsl({lighting, shadowLookup, topShape.c_str(), topTrace, topFragment})) ||
         !build(r->topDepth_, "top shadow", glsl({topVertex}),
-               glsl({TopShape::glsl().c_str(), topTrace, topDepthFragment})))
+               glsl({topShape.c_str(), topTrace, topDepthFragment})))
         return nullptr;
     glGenVertexArrays(1, &r->skyVao_);
     glGenBuffers(1, &r->instanceVbo_);
@@ -871,9 +872,16 @@ void SceneRenderer::placeTops() {
             glm::vec2(low.x, low.z - low.x),    glm::vec2(low.z - low.y, low.y),
             glm::vec2(high.w + low.y, low.y),   glm::vec2(high.x, high.x - high.w)};
     };
-    auto addOctagon = [this](const Top& top, const std::array<glm::vec2, 8>& corners) {
+    // Every corner of a top carries the same placement and look, worked out
+    // once for its octagons on the screen and in the map.
+    std::vector<TopCorner> looks;
+    looks.reserve(tops_.size());
+    for (const Top& top : tops_) {
         glm::mat4 toLocal = glm::transpose(glm::affineInverse(top.model));
-        TopCorner c{{}, {toLocal[0], toLocal[1], toLocal[2]}, top.color, top.accent, top.emission};
+        looks.push_back(
+            {{}, {toLocal[0], toLocal[1], toLocal[2]}, top.color, top.accent, top.emission});
+    }
+    auto addOctagon = [this](TopCorner c, const std::array<glm::vec2, 8>& corners) {
         for (size_t k = 1; k + 1 < corners.size(); ++k)
             for (size_t corner : {size_t(0), k, k + 1}) {
                 c.corner = corners[corner];
@@ -882,8 +890,8 @@ void SceneRenderer::placeTops() {
     };
     // A pixel's worth more on every side on the screen, so no edge of a top
     // is cut; a texel or two in the shadow map.
-    for (const Top& top : tops_)
-        addOctagon(top, covered(viewProjection_, top.model, 0.004f));
+    for (size_t i = 0; i < tops_.size(); ++i)
+        addOctagon(looks[i], covered(viewProjection_, tops_[i].model, 0.004f));
     // The opaque tops again as the sun sees them, and the part of the map
     // they cover, in texels.
     constexpr int spare = 2;
@@ -892,7 +900,7 @@ void SceneRenderer::placeTops() {
     for (size_t i = 0; i < opaqueTops_; ++i) {
         auto corners = covered(shadowMaps_[drawing_].lightViewProjection, tops_[i].model,
                                2.0f * spare / float(shadowMapSize));
-        addOctagon(tops_[i], corners);
+        addOctagon(looks[i], corners);
         for (const glm::vec2& corner : corners) {
             mapLow = glm::min(mapLow, corner);
             mapHigh = glm::max(mapHigh, corner);
