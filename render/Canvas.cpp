@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace gyrix {
 
@@ -92,6 +93,27 @@ void main() {
 }
 )";
 
+// Opaque, square-cornered rectangles on the screen, such as bars and
+// backdrops: they cover whole pixels, so they need none of the shapes'
+// edges, and a software renderer fills them many times faster so.
+const char* solidVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uToClip;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uToClip * vec4(aPosition, 1.0);
+}
+)";
+const char* solidFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 } // namespace
 
 std::unique_ptr<Canvas> Canvas::create(std::string& error) {
@@ -99,6 +121,9 @@ std::unique_ptr<Canvas> Canvas::create(std::string& error) {
     canvas->program_ =
         std::make_unique<ShaderProgram>("interface", vertexShader, fragmentShader, error);
     if (!canvas->program_->valid()) return nullptr;
+    canvas->solid_ = std::make_unique<ShaderProgram>("interface solid", solidVertexShader,
+                                                     solidFragmentShader, error);
+    if (!canvas->solid_->valid()) return nullptr;
     glGenVertexArrays(1, &canvas->vao_);
     glGenBuffers(1, &canvas->vbo_);
     glBindVertexArray(canvas->vao_);
@@ -123,23 +148,45 @@ void Canvas::begin(const glm::mat4& toClip, float pixel) {
     flush();
     model_ = glm::mat4(1.0f);
     margin_ = pixel;
+    onScreen_ = false;
     program_->use();
     program_->set("uToClip", toClip);
     program_->set("uAtlas", 0);
+    solid_->use();
+    solid_->set("uToClip", toClip);
+}
+
+void Canvas::beginScreen(glm::ivec2 viewport) {
+    begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
+    onScreen_ = true;
 }
 
 void Canvas::flush() {
     if (vertices_.empty()) return;
-    program_->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    // Solid runs replace what is behind them: blending them would only cost.
+    const bool blending = glIsEnabled(GL_BLEND);
+    for (const Run& run : runs_) {
+        (run.solid ? solid_ : program_)->use();
+        if (blending) (run.solid ? glDisable : glEnable)(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+    }
+    if (blending) glEnable(GL_BLEND);
     glBindVertexArray(0);
     vertices_.clear();
+    runs_.clear();
+}
+
+void Canvas::quad(const Vertex (&corners)[4], bool solid) {
+    if (runs_.empty() || runs_.back().solid != solid) runs_.push_back({solid, vertices_.size(), 0});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        vertices_.push_back(corners[i]);
+    runs_.back().count += 6;
 }
 
 void Canvas::useTexture(GLuint texture) {
@@ -181,13 +228,25 @@ void Canvas::shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm:
                       params,
                       {float(kind), clipX, 0, 0}};
     }
-    for (int i : {0, 1, 2, 0, 2, 3})
-        vertices_.push_back(corners[i]);
+    quad(corners, false);
 }
 
 void Canvas::rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius, float fill) {
     glm::vec2 half = (max - min) * 0.5f;
     if (fill <= 0) return;
+    if (onScreen_ && model_ == glm::mat4(1.0f) && color.a >= 1 && radius <= 0 && fill >= 1) {
+        // Its edges on whole pixels: half a pixel at most from where they
+        // were asked, so the rectangle needs no soft edge.
+        min = glm::round(min);
+        max = glm::round(max);
+        if (min.x >= max.x || min.y >= max.y) return;
+        Vertex corners[4];
+        const glm::vec2 at[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = {glm::vec3(at[i], 0), glm::vec2(0), color, glm::vec4(0), glm::vec4(0)};
+        quad(corners, true);
+        return;
+    }
     radius = std::min(radius, std::min(half.x, half.y));
     float clipX = fill >= 1 ? noClip : -half.x + 2 * half.x * fill;
     shape((min + max) * 0.5f, half, {1, 0}, color, {half, radius, 0}, Box, clipX);
@@ -258,8 +317,7 @@ void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, floa
                               color,
                               outline,
                               {kind, noClip, uv[i].x, uv[i].y}};
-            for (int i : {0, 1, 2, 0, 2, 3})
-                vertices_.push_back(corners[i]);
+            quad(corners, false);
         }
     }
 }

@@ -27,6 +27,8 @@ public:
     // clip space; ends what was queued before. `pixel` is about one pixel in
     // plane units: shapes reach that far past their edge to soften it.
     void begin(const glm::mat4& toClip, float pixel = 1.0f);
+    // Starts drawing in the screen's pixels, (0, 0) at the bottom left.
+    void beginScreen(glm::ivec2 viewport);
     // Places later shapes: plane points go through `model` before the projection.
     void setModel(const glm::mat4& model) { model_ = model; }
     void flush();
@@ -65,19 +67,27 @@ private:
         glm::vec4 extra; // kind, clip x (local), atlas u, v
     };
     enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3, OutlinedGlyph = 4 };
+    // Queued corners drawn by one program, in the order they came.
+    struct Run {
+        bool solid;
+        size_t first, count;
+    };
 
     Canvas() = default;
     void shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color,
                const glm::vec4& params, Kind kind, float clipX);
+    void quad(const Vertex (&corners)[4], bool solid);
     void useTexture(GLuint texture);
     GLuint textureOf(const FontAtlas& atlas);
 
-    std::unique_ptr<ShaderProgram> program_;
+    std::unique_ptr<ShaderProgram> program_, solid_;
     GLuint vao_ = 0, vbo_ = 0;
     GLuint texture_ = 0; // of the queued glyphs
     std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
     glm::mat4 model_{1.0f};
     float margin_ = 1.0f;
+    bool onScreen_ = false; // the plane is the screen's pixels
     std::map<const FontAtlas*, GLuint> atlasTextures_;
 };
 

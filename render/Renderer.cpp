@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace gyrix {
 
@@ -51,7 +50,7 @@ void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& p
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    canvas_->begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
+    canvas_->beginScreen(viewport);
     interface_->draw(engine, *canvas_, pointer);
     for (const OverlayBox& box : overlay) {
         canvas_->rect(box.min, box.max, box.fill);

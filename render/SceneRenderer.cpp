@@ -654,7 +654,7 @@ void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 
-    canvas.begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
+    canvas.beginScreen(viewport);
     drawWorldTexts(engine, canvas, labels, *camera, viewport);
     canvas.flush();
 }

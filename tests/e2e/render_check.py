@@ -273,7 +273,31 @@ def battle(png, width, height, scenes, state_file):
     rects = [r for path, r in widgets.items() if not path.startswith("BattleCanvas/FightBtn")]
     alive = [u for side in ("players", "enemies") for u in b[side] if u["health"] > 0]
     units = check_units(scene, rows, width, height, alive, rects, 3)
+    check_header(scene, rows, widgets)
     print(f"render check: {png}: mid-battle, {units} fighting units where the physics put them")
+
+
+def check_header(scene, rows, widgets):
+    """The header bar is drawn whole over the world, and its labels over the bar."""
+    bar = [round(c * 255) for c in scene.objects["Canvas/TopBar"]["components"]["Image"]["color"][:3]]
+    x0, y0, x1, y1 = widgets["Canvas/TopBar"]
+    parts = [r for path, r in widgets.items() if path.startswith("Canvas/TopBar/")]
+    for y in range(int(y0) + 1, int(y1) - 1, 3):
+        for x in range(int(x0), int(x1), 3):
+            pixel = rows[y][x]
+            if not covered((x, y), parts, 2) and max(abs(p - q) for p, q in zip(pixel, bar)) > 2:
+                fail(f"the header bar should be {bar} at pixel {[x, y]}, found {pixel}")
+    # Each part the battle leaves on in its own colour somewhere: drawn after the bar.
+    turned_off = {path for entry in scene.objects.values()
+                  for path in entry["components"].get("GameManager", {}).get("objectsToTurnOff", [])}
+    for path, (x0, y0, x1, y1) in widgets.items():
+        if not path.startswith("Canvas/TopBar/") or path in turned_off:
+            continue
+        components = scene.objects[path]["components"]
+        color = [round(c * 255) for c in (components.get("Text") or components["Image"])["color"][:3]]
+        if not any(max(abs(p - q) for p, q in zip(pixel, color)) <= 40
+                   for row in rows[int(y0):int(y1)] for pixel in row[int(x0):int(x1)]):
+            fail(f"{path} does not show in {color} over the header bar")
 
 
 # Towards the sun, as the renderer lights the world.
