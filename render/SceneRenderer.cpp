@@ -983,14 +983,13 @@ void SceneRenderer::drawMeshes() {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Then the flat world, most of what is left of the screen to fill. A
-    // software renderer fills only what it is handed: handed now, the sky and
-    // the ground are filled while the tops and the rest are set up, instead
-    // of after them.
+    // Then the flat world, most of what is left of the screen to fill. The
+    // frame is handed to the driver whole, at the present: a software
+    // renderer wakes all its threads for each part handed over, which costs
+    // more than filling the part early gains.
     useLight(*flat_);
     for (const Batch& batch : opaque_)
         if (batch.mesh->flat) drawBatch(batch);
-    glFlush();
     useLight(*lit_);
     for (const Batch& batch : opaque_)
         if (!batch.mesh->flat) drawBatch(batch);
