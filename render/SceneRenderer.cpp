@@ -86,38 +86,32 @@ vec3 surfaceLight(vec3 base, vec3 n, vec3 world, float sun, float emission) {
 }
 )";
 
-// 0 where the shadow map holds the sun back from a point (its place in the
-// sun's view), 1 where not. Only the part of the map the tops cover is drawn
-// (its corners: uShadowArea); nothing casts a shadow outside it.
-const char* shadowLookup = R"(
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uShadowArea;
-// `facing`: the cosine between the surface's normal and the sun.
-float sunlight(vec4 light, float facing) {
-    vec3 p = light.xyz / light.w * 0.5 + 0.5;
-    if (any(lessThanEqual(p.xy, uShadowArea.xy)) || any(greaterThanEqual(p.xy, uShadowArea.zw)) ||
-        p.z >= 1.0)
-        return 1.0;
-    // The bias grows as the surface turns from the sun.
-    float bias = 0.0015 + 0.004 * (1.0 - facing);
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+// Whether a caster holds the sun back from a point of the world: the ray
+// from it towards the sun, followed into the caster's space (the rows of its
+// world-to-top transform), met with its outline. A caster that is none is a
+// top far off, which no ray from the world reaches.
+const char* sunRay = R"(
+bool sunHeldBack(vec3 world, vec4 row0, vec4 row1, vec4 row2) {
+    const float reach = 8.0; // metres: past any caster near the point
+    vec4 w = vec4(world, 1.0);
+    vec3 origin = vec3(dot(row0, w), dot(row1, w), dot(row2, w));
+    vec3 along = vec3(dot(row0.xyz, uToSun), dot(row1.xyz, uToSun), dot(row2.xyz, uToSun)) * reach;
+    int band;
+    return topCasterHit(origin, along, false, band) >= 0.0;
 }
 )";
 
-// The tops and round shapes, which take the shadows of the tops. At the size
-// they show, their faces are narrow enough for the light to be worked out per
-// corner; per pixel stay only what changes fast across a face: the shadow and
-// the sun's highlight. Their back faces are never drawn.
+// Round shapes (effects and pop-ups). At the size they show, their faces are
+// narrow enough for the light to be worked out per corner; per pixel stays
+// only what changes fast across a face: the sun's highlight. Their back
+// faces are never drawn.
 const char* litVertex = R"(
 out vec3 vNormal;
 out vec3 vHalfway;
 out vec3 vAmbient;
 out vec3 vDirect;
 out float vGloss;
-out float vFacing;
 out float vAlpha;
-out vec4 vLight;
-uniform mat4 uLightViewProjection;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 n = normalize(iNormal * aNormal);
@@ -128,9 +122,7 @@ void main() {
     vAmbient = l.ambient;
     vDirect = l.direct;
     vGloss = l.gloss;
-    vFacing = max(dot(n, uToSun), 0.0);
     vAlpha = iColor.a;
-    vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -140,14 +132,11 @@ in vec3 vHalfway;
 in vec3 vAmbient;
 in vec3 vDirect;
 in float vGloss;
-in float vFacing;
 in float vAlpha;
-in vec4 vLight;
 out vec4 fragColor;
 void main() {
-    float sun = sunlight(vLight, vFacing);
     float shine = vGloss * highlight(normalize(vNormal), normalize(vHalfway));
-    fragColor = vec4(vAmbient + sun * (vDirect + shine), vAlpha);
+    fragColor = vec4(vAmbient + vDirect + shine, vAlpha);
 }
 )";
 
@@ -173,38 +162,49 @@ void main() {
 )";
 
 // A top's shadow on the ground: a patch of the ground around where it can
-// fall, darkened (multiplied) where the shadow map says the sun is held back,
-// by the share of the light the sun gives there.
+// fall, darkened (multiplied) where the top holds the sun back, by the share
+// of the light the sun gives there.
 const char* shadeVertex = R"(
 layout(location = 0) in vec4 aPlace; // a point of the ground; the patch is drawn w above it
+layout(location = 1) in vec4 aToLocal0; // the rows of the world-to-top transform of its top
+layout(location = 2) in vec4 aToLocal1;
+layout(location = 3) in vec4 aToLocal2;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-out vec4 vLight;
+out vec3 vGround;
 out vec3 vDarken;
+flat out vec4 vToLocal0;
+flat out vec4 vToLocal1;
+flat out vec4 vToLocal2;
 void main() {
     const vec3 up = vec3(0.0, 1.0, 0.0);
     vDarken = surfaceLight(vec3(1.0), up, aPlace.xyz, 0.0, 0.0) /
               surfaceLight(vec3(1.0), up, aPlace.xyz, 1.0, 0.0);
-    vLight = uLightViewProjection * vec4(aPlace.xyz, 1.0);
+    vGround = aPlace.xyz;
+    vToLocal0 = aToLocal0;
+    vToLocal1 = aToLocal1;
+    vToLocal2 = aToLocal2;
     gl_Position = uViewProjection * vec4(aPlace.xyz + up * aPlace.w, 1.0);
 }
 )";
 const char* shadeFragment = R"(
-in vec4 vLight;
+in vec3 vGround;
 in vec3 vDarken;
+flat in vec4 vToLocal0;
+flat in vec4 vToLocal1;
+flat in vec4 vToLocal2;
 out vec4 fragColor;
 void main() {
-    if (sunlight(vLight, max(uToSun.y, 0.0)) > 0.5) discard;
+    if (!sunHeldBack(vGround, vToLocal0, vToLocal1, vToLocal2)) discard;
     fragColor = vec4(vDarken, 1.0);
 }
 )";
 
-// The tops, each drawn in the octagon of the screen (or of the shadow map)
-// its bounds cover: per pixel, the ray through it is followed into the
-// top's own space and met with its surface. The octagon's corners carry
-// the ray's ends, where it enters and leaves the view (with w, so that they
-// run straight across it); every corner of one top carries its
-// placement and look.
+// The tops, each drawn in the octagon of the screen its bounds cover: per
+// pixel, the ray through it is followed into the top's own space and met
+// with its surface. The octagon's corners carry the ray's ends, where it
+// enters and leaves the view (with w, so that they run straight across it);
+// every corner of one top carries its placement and look, and those of the
+// two tops that may shadow it.
 const char* topVertex = R"(
 layout(location = 0) in vec2 aCorner; // in normalised device coordinates
 layout(location = 1) in vec4 aToLocal0; // the rows of the world-to-top transform
@@ -213,6 +213,9 @@ layout(location = 3) in vec4 aToLocal2;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aAccent;
 layout(location = 6) in float aEmission;
+// The rows of the world-to-top transforms of the two tops nearest to this
+// one in the sun's view, which may shadow it.
+layout(location = 7) in vec4 aCaster[6];
 uniform mat4 uInverseViewProjection;
 out vec4 vNear;
 out vec4 vFar;
@@ -222,6 +225,7 @@ flat out vec4 vToLocal2;
 flat out vec4 vColor;
 flat out vec4 vAccent;
 flat out float vEmission;
+flat out vec4 vCaster[6];
 void main() {
     vNear = uInverseViewProjection * vec4(aCorner, -1.0, 1.0);
     vFar = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
@@ -231,12 +235,13 @@ void main() {
     vColor = aColor;
     vAccent = aAccent;
     vEmission = aEmission;
+    for (int i = 0; i < 6; ++i)
+        vCaster[i] = aCaster[i];
     gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
-// Follows this pixel's ray to the top (`caster`: where it leaves the
-// caster's outline): where it meets it (`world`, and `local` in the top's
-// space) and the band met, -1 for none.
+// Follows this pixel's ray to the top: where it meets it (`world`, and
+// `local` in the top's space) and the band met, -1 for none.
 const char* topTrace = R"(
 in vec4 vNear;
 in vec4 vFar;
@@ -248,11 +253,11 @@ vec3 toLocal(vec3 world) {
     vec4 w = vec4(world, 1.0);
     return vec3(dot(vToLocal0, w), dot(vToLocal1, w), dot(vToLocal2, w));
 }
-int traceTop(bool caster, out vec3 world, out vec3 local) {
+int traceTop(out vec3 world, out vec3 local) {
     vec3 near = vNear.xyz / vNear.w, far = vFar.xyz / vFar.w;
     vec3 origin = toLocal(near), along = toLocal(far) - origin;
     int band;
-    float t = caster ? topCasterHit(origin, along, true, band) : topHit(origin, along, false, band);
+    float t = topHit(origin, along, false, band);
     world = mix(near, far, t);
     local = origin + along * t;
     // The depth of the point met, in place of the octagon's.
@@ -265,11 +270,11 @@ const char* topFragment = R"(
 flat in vec4 vColor;
 flat in vec4 vAccent;
 flat in float vEmission;
-uniform mat4 uLightViewProjection;
+flat in vec4 vCaster[6];
 out vec4 fragColor;
 void main() {
     vec3 world, p;
-    int band = traceTop(false, world, p);
+    int band = traceTop(world, p);
     if (band < 0) discard;
     // Out of the surface x² + z² = r(y)²: along its gradient.
     float r = length(p.xz);
@@ -283,19 +288,13 @@ void main() {
     vec4 shade = dark ? topStripe : topShade[band];
     vec3 base = mix(vColor.rgb, vAccent.rgb, topKind[band].y * vAccent.a);
     base = mix(base, shade.rgb, shade.a);
-    float sun = sunlight(uLightViewProjection * vec4(world, 1.0), max(dot(n, uToSun), 0.0));
+    float sun = sunHeldBack(world, vCaster[0], vCaster[1], vCaster[2]) ||
+                        sunHeldBack(world, vCaster[3], vCaster[4], vCaster[5])
+                    ? 0.0
+                    : 1.0;
     fragColor = vec4(surfaceLight(base, n, world, sun, vEmission), vColor.a);
 }
 )";
-// The shadow map holds where the sun's rays leave the caster inside a top:
-// a surface the sun lights is then never behind its own entry in the map.
-const char* topDepthFragment = R"(
-void main() {
-    vec3 world, local;
-    if (traceTop(true, world, local) < 0) discard;
-}
-)";
-
 // The ring of a side's colour under a top: a square of ground, lit as the
 // flat world is and glowing a little, cut to the ring.
 const char* ringVertex = R"(
@@ -358,10 +357,8 @@ std::string glsl(std::initializer_list<const char*> parts) {
 }
 
 const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
-constexpr GLsizei shadowMapSize = 1024;
 // A top is drawn in an octagon: six triangles.
 constexpr size_t cornersPerTop = 18;
-constexpr float shadowReach = 11.0f; // metres from the centre of the shadowed ground
 // A top's ring lies this far above the ground it stands over; its shadow is
 // drawn a little higher, over the ring.
 constexpr float ringLift = 0.012f, shadeLift = 0.02f;
@@ -444,17 +441,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     };
     const std::string topShape = TopShape::glsl();
     if (!build(r->lit_, "world", glsl({instanceInputs, lighting, litVertex}),
-               glsl({lighting, shadowLookup, litFragment})) ||
+               glsl({lighting, litFragment})) ||
         !build(r->flat_, "flat world", glsl({instanceInputs, lighting, flatVertex}),
                glsl({flatFragment})) ||
         !build(r->shade_, "ground shadow", glsl({lighting, shadeVertex}),
-               glsl({lighting, shadowLookup, shadeFragment})) ||
+               glsl({lighting, topShape.c_str(), sunRay, shadeFragment})) ||
         !build(r->sky_, "sky", skyVertex, skyFragment) ||
         !build(r->ring_, "ground ring", glsl({lighting, ringVertex}), glsl({ringFragment})) ||
         !build(r->top_, "top", glsl({topVertex}),
-               glsl({lighting, shadowLookup, topShape.c_str(), topTrace, topFragment})) ||
-        !build(r->topDepth_, "top shadow", glsl({topVertex}),
-               glsl({topShape.c_str(), topTrace, topDepthFragment})))
+               glsl({lighting, topShape.c_str(), sunRay, topTrace, topFragment})))
         return nullptr;
     glGenVertexArrays(1, &r->skyVao_);
     glGenBuffers(1, &r->instanceVbo_);
@@ -462,7 +457,11 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glGenBuffers(1, &r->shadeVbo_);
     glBindVertexArray(r->shadeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->shadeVbo_);
-    VertexAttribute::point(sizeof(glm::vec4), {{0, 4, 0}});
+    constexpr size_t row = sizeof(glm::vec4);
+    VertexAttribute::point(sizeof(ShadeCorner), {{0, 4, offsetof(ShadeCorner, place)},
+                                                 {1, 4, offsetof(ShadeCorner, toLocal)},
+                                                 {2, 4, offsetof(ShadeCorner, toLocal) + row},
+                                                 {3, 4, offsetof(ShadeCorner, toLocal) + 2 * row}});
     // Eight corners round each circle of the top's outline, on a circle
     // wide enough that the octagon holds it.
     for (const TopShape::Band& band : TopShape::bands())
@@ -483,14 +482,20 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glGenBuffers(1, &r->topVbo_);
     glBindVertexArray(r->topVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->topVbo_);
-    constexpr size_t row = sizeof(glm::vec4);
+    const size_t casters = offsetof(TopCorner, casters);
     VertexAttribute::point(sizeof(TopCorner), {{0, 2, offsetof(TopCorner, corner)},
                                                {1, 4, offsetof(TopCorner, toLocal)},
                                                {2, 4, offsetof(TopCorner, toLocal) + row},
                                                {3, 4, offsetof(TopCorner, toLocal) + 2 * row},
                                                {4, 4, offsetof(TopCorner, color)},
                                                {5, 4, offsetof(TopCorner, accent)},
-                                               {6, 1, offsetof(TopCorner, emission)}});
+                                               {6, 1, offsetof(TopCorner, emission)},
+                                               {7, 4, casters},
+                                               {8, 4, casters + row},
+                                               {9, 4, casters + 2 * row},
+                                               {10, 4, casters + 3 * row},
+                                               {11, 4, casters + 4 * row},
+                                               {12, 4, casters + 5 * row}});
     glBindVertexArray(0);
 
     // Flat-faced shapes are shaded per corner.
@@ -518,31 +523,6 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
         gpu.flat = flat;
     }
 
-    for (ShadowMap& map : r->shadowMaps_) {
-        glGenTextures(1, &map.texture);
-        glBindTexture(GL_TEXTURE_2D, map.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        // One texel per look-up: a filtered compare costs a software renderer
-        // four, on every lit pixel.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &map.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            error = "the driver cannot render the shadow map";
-            return nullptr;
-        }
-    }
     r->rehearse();
     return r;
 }
@@ -558,29 +538,24 @@ void SceneRenderer::rehearse() {
         instances_.push_back({none, glm::mat3(0.0f), glm::vec4(0.0f), 0.0f});
     }
     tops_.assign(2, Top{none, glm::vec4(0.0f), glm::vec4(0.0f), 0.0f});
+    topToLocal_.assign(2, TopRows{});
     opaqueTops_ = 1;
     clear_.push_back({nullptr, false, 1, 1});
-    topCorners_.assign(3 * cornersPerTop, TopCorner{}); // both tops on the screen, one in the map
+    topCorners_.assign(2 * cornersPerTop, TopCorner{});
     ringCorners_.assign(6, RingCorner{});
-    ShadowMap& map = shadowMaps_[drawing_];
-    map.lightViewProjection = none;
-    map.min = glm::ivec2(0);
-    map.max = glm::ivec2(1);
-    map.shadeAreas.assign(1, ShadeArea{0.0f, glm::vec2(0.0f), glm::vec2(0.0f)});
+    shadeAreas_.assign(1, ShadeArea{0.0f, glm::vec2(0.0f), glm::vec2(0.0f), 0});
     stream(instanceVbo_, instances_);
     stream(topVbo_, topCorners_);
-    drawShadowMap();
     drawMeshes();
     instances_.clear();
     opaque_.clear();
     clear_.clear();
     tops_.clear();
+    topToLocal_.clear();
     opaqueTops_ = 0;
     topCorners_.clear();
     ringCorners_.clear();
-    map.lightViewProjection = glm::mat4(1.0f);
-    map.min = map.max = glm::ivec2(0);
-    map.shadeAreas.clear();
+    shadeAreas_.clear();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -597,10 +572,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &ringVbo_);
     glDeleteVertexArrays(1, &topVao_);
     glDeleteBuffers(1, &topVbo_);
-    for (ShadowMap& map : shadowMaps_) {
-        glDeleteFramebuffers(1, &map.fbo);
-        glDeleteTextures(1, &map.texture);
-    }
 }
 
 void SceneRenderer::prepare(Engine& engine) {
@@ -613,19 +584,10 @@ void SceneRenderer::prepare(Engine& engine) {
         glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));
     viewProjection_ = camera->projectionMatrix() * camera->viewMatrix() * shaken;
     inverseViewProjection_ = glm::inverse(viewProjection_);
-
-    // The screen reads the map drawn the frame before, while this frame's is
-    // drawn into the other one.
-    drawing_ = 1 - drawing_;
-    ShadowMap& map = shadowMaps_[drawing_];
-    map.camera = camera;
-    map.cameraLife = camera->lifeToken();
     collectMeshes(engine, *camera);
     stream(instanceVbo_, instances_);
     eye_ = eye.position();
-    map.lightViewProjection = lightViewProjection(*camera);
     placeTops();
-    drawShadowMap();
 }
 
 void SceneRenderer::draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
@@ -690,7 +652,7 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
     std::vector<Item> opaque, clear;
     tops_.clear();
     ringCorners_.clear();
-    shadowMaps_[drawing_].shadeAreas.clear();
+    shadeAreas_.clear();
     std::vector<MaterialLibrary*> libraries = engine.findObjectsOfType<MaterialLibrary>();
     float clock = float(engine.time().time());
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -740,8 +702,8 @@ void SceneRenderer::collectMeshes(Engine& engine, const Camera& camera) {
         if (!isTop) continue;
         if (auto ground = groundBelow(engine, *r)) {
             if (r->accent.a > 0) addGroundRing(*r, *ground);
-            // Only opaque tops are in the shadow map.
-            if (color.a >= 0.999f) addShadeArea(model, ground->point.y);
+            // Only opaque tops cast shadows.
+            if (color.a >= 0.999f) addShadeArea(tops_.size() - 1, ground->point.y);
         }
     }
     // Opaque copies of a shape go together, mirrored ones apart; see-through
@@ -785,20 +747,25 @@ void SceneRenderer::addGroundRing(const MeshRenderer& top, const RaycastHit& gro
         ringCorners_.push_back({centre + glm::vec3(across.x, 0, across.y) * radius, across, color});
 }
 
-void SceneRenderer::addShadeArea(const glm::mat4& model, float ground) {
+SceneRenderer::SunBox SceneRenderer::sunView(const glm::mat4& model, float plane) const {
+    SunBox box{glm::vec2(std::numeric_limits<float>::max()),
+               glm::vec2(-std::numeric_limits<float>::max())};
+    for (const glm::vec3& point : topHull_) {
+        glm::vec3 corner(model * glm::vec4(point, 1.0f));
+        glm::vec3 fallsAt = corner - toSun * ((corner.y - plane) / toSun.y);
+        glm::vec2 along = sunFrame(glm::vec2(fallsAt.x, fallsAt.z));
+        box.min = glm::min(box.min, along);
+        box.max = glm::max(box.max, along);
+    }
+    return box;
+}
+
+void SceneRenderer::addShadeArea(size_t top, float ground) {
     // The top's bounds cast along the sun's rays onto the level of the
     // ground below it, a little wider so no edge of the shadow is cut.
     constexpr float margin = 0.1f;
-    ShadeArea area{ground, glm::vec2(std::numeric_limits<float>::max()),
-                   glm::vec2(-std::numeric_limits<float>::max())};
-    for (const glm::vec3& point : topHull_) {
-        glm::vec3 corner(model * glm::vec4(point, 1.0f));
-        glm::vec3 fallsAt = corner - toSun * ((corner.y - ground) / toSun.y);
-        glm::vec2 along = sunFrame(glm::vec2(fallsAt.x, fallsAt.z));
-        area.min = glm::min(area.min, along - margin);
-        area.max = glm::max(area.max, along + margin);
-    }
-    shadowMaps_[drawing_].shadeAreas.push_back(area);
+    SunBox box = sunView(tops_[top].model, ground);
+    shadeAreas_.push_back({ground, box.min - margin, box.max + margin, top});
 }
 
 void SceneRenderer::drawBatch(const Batch& batch) const {
@@ -824,32 +791,13 @@ void SceneRenderer::drawBatch(const Batch& batch) const {
                             GLsizei(batch.count));
 }
 
-glm::mat4 SceneRenderer::lightViewProjection(const Camera& camera) const {
-    // The sun's square view covers the ground the camera looks at: centred
-    // where the camera's line of sight meets the plane of the shadow casters.
-    const Transform& eye = camera.transform();
-    glm::vec3 forward = eye.forward();
-    float ground = eye.position().y - 12.0f;
-    for (const Instance& i : instances_)
-        ground = std::min(ground, i.model[3].y);
-    for (const Top& top : tops_)
-        ground = std::min(ground, top.model[3].y);
-    glm::vec3 centre = eye.position() + forward * 14.0f;
-    if (forward.y < -1e-3f)
-        centre = eye.position() + forward * ((ground - eye.position().y) / forward.y);
-    centre.y = ground;
-    glm::mat4 view = glm::lookAt(centre + toSun * 40.0f, centre, glm::vec3(0, 0, 1));
-    return glm::ortho(-shadowReach, shadowReach, -shadowReach, shadowReach, 1.0f, 90.0f) * view;
-}
-
 void SceneRenderer::placeTops() {
-    topCorners_.clear();
-    // The octagon a top's bounds fall in, in a picture's normalised device
-    // coordinates: bounded across, up, and along both diagonals, it leaves
-    // out the corners of the rectangle, where a ray would be followed for
-    // nothing. The whole picture when part of the bounds lies behind the eye.
-    auto covered = [this](const glm::mat4& viewProjection, const glm::mat4& model, float margin) {
-        glm::mat4 toClip = viewProjection * model;
+    // The octagon a top's bounds fall in, in normalised device coordinates:
+    // bounded across, up, and along both diagonals, it leaves out the
+    // corners of the rectangle, where a ray would be followed for nothing.
+    // The whole screen when part of the bounds lies behind the eye.
+    auto covered = [this](const glm::mat4& model, float margin) {
+        glm::mat4 toClip = viewProjection_ * model;
         glm::vec4 low(std::numeric_limits<float>::max()), high(-low);
         for (const glm::vec3& corner : topHull_) {
             glm::vec4 clip = toClip * glm::vec4(corner, 1.0f);
@@ -872,82 +820,43 @@ void SceneRenderer::placeTops() {
             glm::vec2(low.x, low.z - low.x),    glm::vec2(low.z - low.y, low.y),
             glm::vec2(high.w + low.y, low.y),   glm::vec2(high.x, high.x - high.w)};
     };
-    // Every corner of a top carries the same placement and look, worked out
-    // once for its octagons on the screen and in the map.
-    std::vector<TopCorner> looks;
-    looks.reserve(tops_.size());
+    // Every corner of a top carries the same placement and look.
+    topToLocal_.clear();
     for (const Top& top : tops_) {
         glm::mat4 toLocal = glm::transpose(glm::affineInverse(top.model));
-        looks.push_back(
-            {{}, {toLocal[0], toLocal[1], toLocal[2]}, top.color, top.accent, top.emission});
+        topToLocal_.push_back({toLocal[0], toLocal[1], toLocal[2]});
     }
-    auto addOctagon = [this](TopCorner c, const std::array<glm::vec2, 8>& corners) {
+    // And the tops that may shadow it: the two opaque ones nearest to it of
+    // those whose boxes in the sun's view meet its own. Where there are
+    // fewer, a top far off stands in, which shadows nothing.
+    const TopRows farOff{glm::vec4(1, 0, 0, 1e4f), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0)};
+    std::vector<SunBox> seen;
+    for (const Top& top : tops_)
+        seen.push_back(sunView(top.model, 0.0f));
+    auto centre = [](const SunBox& b) { return (b.min + b.max) * 0.5f; };
+    topCorners_.clear();
+    for (size_t i = 0; i < tops_.size(); ++i) {
+        std::vector<std::pair<float, size_t>> near;
+        for (size_t c = 0; c < opaqueTops_; ++c)
+            if (c != i && glm::all(glm::lessThan(seen[c].min, seen[i].max)) &&
+                glm::all(glm::lessThan(seen[i].min, seen[c].max)))
+                near.emplace_back(glm::distance(centre(seen[c]), centre(seen[i])), c);
+        std::sort(near.begin(), near.end());
+        TopCorner look{{}, {}, tops_[i].color, tops_[i].accent, tops_[i].emission, {}};
+        std::copy(topToLocal_[i].begin(), topToLocal_[i].end(), look.toLocal);
+        for (size_t k = 0; k < casterSlots; ++k) {
+            const TopRows& rows = k < near.size() ? topToLocal_[near[k].second] : farOff;
+            std::copy(rows.begin(), rows.end(), look.casters + 3 * k);
+        }
+        // A pixel's worth more on every side, so no edge of a top is cut.
+        std::array<glm::vec2, 8> corners = covered(tops_[i].model, 0.004f);
         for (size_t k = 1; k + 1 < corners.size(); ++k)
             for (size_t corner : {size_t(0), k, k + 1}) {
-                c.corner = corners[corner];
-                topCorners_.push_back(c);
+                look.corner = corners[corner];
+                topCorners_.push_back(look);
             }
-    };
-    // A pixel's worth more on every side on the screen, so no edge of a top
-    // is cut; a texel or two in the shadow map.
-    for (size_t i = 0; i < tops_.size(); ++i)
-        addOctagon(looks[i], covered(viewProjection_, tops_[i].model, 0.004f));
-    // The opaque tops again as the sun sees them, and the part of the map
-    // they cover, in texels.
-    constexpr int spare = 2;
-    glm::vec2 mapLow(std::numeric_limits<float>::max());
-    glm::vec2 mapHigh(-std::numeric_limits<float>::max());
-    for (size_t i = 0; i < opaqueTops_; ++i) {
-        auto corners = covered(shadowMaps_[drawing_].lightViewProjection, tops_[i].model,
-                               2.0f * spare / float(shadowMapSize));
-        addOctagon(looks[i], corners);
-        for (const glm::vec2& corner : corners) {
-            mapLow = glm::min(mapLow, corner);
-            mapHigh = glm::max(mapHigh, corner);
-        }
     }
     stream(topVbo_, topCorners_);
-    ShadowMap& map = shadowMaps_[drawing_];
-    if (opaqueTops_ == 0) {
-        map.min = map.max = glm::ivec2(0);
-        return;
-    }
-    // Clamped while still a float: a top far off the map lies beyond any int.
-    const float edge = float(shadowMapSize);
-    map.min = glm::ivec2(glm::clamp(glm::floor((mapLow * 0.5f + 0.5f) * edge), 0.0f, edge));
-    map.max = glm::ivec2(glm::clamp(glm::ceil((mapHigh * 0.5f + 0.5f) * edge), 0.0f, edge));
-}
-
-void SceneRenderer::drawShadowMap() {
-    const ShadowMap& map = shadowMaps_[drawing_];
-    glm::ivec2 size = map.max - map.min;
-    if (size.x <= 0 || size.y <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
-    // Only the part the tops cover: a software renderer's cost of the map
-    // grows with the area it clears.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(map.min.x, map.min.y, size.x, size.y);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-    // Only the tops cast: the board and the arena are flat, and leaving them
-    // out spares a software renderer most of the map's fill.
-    topDepth_->use();
-    topDepth_->set("uViewProjection", map.lightViewProjection);
-    topDepth_->set("uInverseViewProjection", glm::inverse(map.lightViewProjection));
-    drawTops(tops_.size(), opaqueTops_);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-SceneRenderer::ShadowMap& SceneRenderer::shadowRead() {
-    ShadowMap& before = shadowMaps_[1 - drawing_];
-    if (before.camera == camera_ && !before.cameraLife.expired()) return before;
-    // The first frame of a camera (a scene just loaded) has none from the
-    // frame before: it reads its own, and waits for it.
-    return shadowMaps_[drawing_];
 }
 
 void SceneRenderer::drawTops(size_t first, size_t count) const {
@@ -963,17 +872,11 @@ void SceneRenderer::useLight(const ShaderProgram& program) {
     program.use();
     program.set("uInverseViewProjection", inverseViewProjection_);
     program.set("uViewProjection", viewProjection_);
-    const ShadowMap& read = shadowRead();
-    program.set("uLightViewProjection", read.lightViewProjection);
     program.set("uToSun", toSun);
     program.set("uEye", eye_);
-    program.set("uShadowMap", 0);
-    program.set("uShadowArea", glm::vec4(read.min, read.max) / float(shadowMapSize));
 }
 
 void SceneRenderer::drawMeshes() {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowRead().texture);
     // The sky first, over the whole screen and without a depth test: a
     // software renderer fills it at its fastest so, far faster than testing
     // every pixel of the screen for where the world leaves it in view.
@@ -1012,7 +915,6 @@ void SceneRenderer::drawMeshes() {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 }
@@ -1031,23 +933,25 @@ void SceneRenderer::drawGroundRings() {
 }
 
 void SceneRenderer::drawShadePatches() {
-    std::vector<ShadeArea>& shadeAreas = shadowRead().shadeAreas;
+    std::vector<ShadeArea>& shadeAreas = shadeAreas_;
     if (shadeAreas.empty()) return;
     // Highest ground first, and each patch drawn lower than the one before:
     // a later patch is then behind every earlier one, and where they overlap
     // the depth test lets a pixel darken only once.
     std::stable_sort(shadeAreas.begin(), shadeAreas.end(),
                      [](const ShadeArea& a, const ShadeArea& b) { return a.ground > b.ground; });
-    std::vector<glm::vec4> corners;
+    std::vector<ShadeCorner> corners;
     for (size_t i = 0; i < shadeAreas.size(); ++i) {
         const ShadeArea& s = shadeAreas[i];
         float lift = shadeLift + float(shadeAreas.size() - i) * shadeStep;
         auto corner = [&](float u, float v) {
             glm::vec2 ground = fromSunFrame({u, v});
-            return glm::vec4(ground.x, s.ground, ground.y, lift);
+            const TopRows& rows = topToLocal_[s.top];
+            return ShadeCorner{glm::vec4(ground.x, s.ground, ground.y, lift),
+                               {rows[0], rows[1], rows[2]}};
         };
-        glm::vec4 a = corner(s.min.x, s.min.y), b = corner(s.max.x, s.min.y),
-                  c = corner(s.max.x, s.max.y), d = corner(s.min.x, s.max.y);
+        ShadeCorner a = corner(s.min.x, s.min.y), b = corner(s.max.x, s.min.y),
+                    c = corner(s.max.x, s.max.y), d = corner(s.min.x, s.max.y);
         corners.insert(corners.end(), {a, b, c, a, c, d});
     }
     stream(shadeVbo_, corners);

@@ -23,11 +23,11 @@ class MeshRenderer;
 // Draws the world as the main camera sees it (shaken by CameraShake): every
 // active MeshRenderer in its object's transform, a top turned by its drawn
 // spin and wobble and standing on a ring of its accent colour; lit by one
-// sun, whose shadow map (a frame behind) lets the tops cast shadows, and the
-// sky; images placed in the world (objects with an Image and no
-// RectTransform: health bars) and ParticleEffect bursts; then, facing the
-// screen, the texts placed in the world (score pop-ups), which pop in as
-// they appear.
+// sun, whose light the tops hold back (their shadows on the ground and on
+// one another, traced per pixel), and the sky; images placed in the world
+// (objects with an Image and no RectTransform: health bars) and
+// ParticleEffect bursts; then, facing the screen, the texts placed in the
+// world (score pop-ups), which pop in as they appear.
 //
 // A world image is a card square to the camera, so it reads from any view:
 // centred on its object, 1 x 1 metre at scale 1 (x across, y up), a partial
@@ -42,9 +42,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Gathers the world the main camera sees and draws the sun's shadow map.
-    // Called before the screen is cleared: a software renderer then draws
-    // the screen in one go instead of breaking off for the map.
+    // Gathers the world the main camera sees and lays out what is drawn of it.
     void prepare(Engine& engine);
     // The sky, then the world prepared, if there is a main camera. `labels`
     // sets the world texts; the viewport is the screen's size in pixels.
@@ -92,20 +90,24 @@ private:
     void collectMeshes(Engine& engine, const Camera& camera);
     // The ring of the top's side on the ground below it, while it is near.
     void addGroundRing(const MeshRenderer& top, const RaycastHit& ground);
-    // Adds the patch of ground, at that height, where a top placed by `model`
-    // can cast its shadow.
-    void addShadeArea(const glm::mat4& model, float ground);
+    // A box along the sun's direction over the ground and across it.
+    struct SunBox {
+        glm::vec2 min, max;
+    };
+    // The box a top placed by `model` covers as the sun sees it, cast along
+    // its rays onto the level `plane`.
+    SunBox sunView(const glm::mat4& model, float plane) const;
+    // Adds the patch of ground, at that height, where the top tops_[top] can
+    // cast its shadow.
+    void addShadeArea(size_t top, float ground);
     void drawBatch(const Batch& batch) const;
-    glm::mat4 lightViewProjection(const Camera& camera) const;
     // Sets this frame's view and light in a world shader.
     void useLight(const ShaderProgram& program);
-    // Lays out the octagons the tops are drawn in, on the screen and in the
-    // shadow map drawn this frame, and the part of the map they cover.
+    // Lays out the octagons the tops are drawn in, each with the tops that
+    // may shadow it.
     void placeTops();
-    // Tops [first, first + count) of the octagons laid out: the screen's,
-    // then the shadow map's.
+    // Tops [first, first + count) of the octagons laid out.
     void drawTops(size_t first, size_t count) const;
-    void drawShadowMap();
     void drawMeshes();
     void drawGroundRings();
     void drawShadePatches();
@@ -114,7 +116,7 @@ private:
     void drawWorldTexts(Engine& engine, Canvas& canvas, Font& font, const Camera& camera,
                         glm::ivec2 viewport);
 
-    std::unique_ptr<ShaderProgram> lit_, flat_, shade_, sky_, ring_, top_, topDepth_;
+    std::unique_ptr<ShaderProgram> lit_, flat_, shade_, sky_, ring_, top_;
     std::map<std::string, GpuMesh, std::less<>> meshes_;
     GLuint skyVao_ = 0;
     GLuint shadeVao_ = 0, shadeVbo_ = 0;
@@ -122,39 +124,32 @@ private:
     GLuint ringVao_ = 0, ringVbo_ = 0;
     GLuint topVao_ = 0, topVbo_ = 0;
     // Where the tops' shadows can fall: rectangles of ground, along the sun's
-    // direction over it and across.
+    // direction over it and across, each for one opaque top.
     struct ShadeArea {
         float ground; // height
         glm::vec2 min, max;
+        size_t top; // in tops_
     };
-    // The sun's view of the tops. Two are kept: the screen reads the one the
-    // frame before drew while this frame's is drawn. A software renderer
-    // otherwise stops at the first read to finish the map, idle while it
-    // does; so the tops' shadows run a frame behind them.
-    struct ShadowMap {
-        GLuint fbo = 0, texture = 0;
-        glm::mat4 lightViewProjection{1.0f};
-        // The part drawn, in texels; the rest is left as it was, and the
-        // lookups take it for sunlit.
-        glm::ivec2 min{0}, max{0};
-        std::vector<ShadeArea> shadeAreas;
-        const Camera* camera = nullptr; // drawn for
-        std::weak_ptr<char> cameraLife;
+    std::vector<ShadeArea> shadeAreas_;
+    // The rows of a world-to-top transform.
+    using TopRows = std::array<glm::vec4, 3>;
+    struct ShadeCorner {
+        glm::vec4 place;      // a point of the ground, and how far above it the patch lies
+        glm::vec4 toLocal[3]; // of the patch's top
     };
-    std::array<ShadowMap, 2> shadowMaps_;
-    size_t drawing_ = 0; // this frame's map; the other is read
-    // The map drawn last frame, empty when that was for another camera.
-    ShadowMap& shadowRead();
     std::vector<Instance> instances_;
-    // The tops of the frame, the opaque ones first, and a corner of the
-    // octagon one is drawn in.
+    // The tops of the frame, the opaque ones first, their world-to-top
+    // transforms, and a corner of the octagon one is drawn in.
     std::vector<Top> tops_;
+    std::vector<TopRows> topToLocal_;
     size_t opaqueTops_ = 0;
+    static constexpr size_t casterSlots = 2;
     struct TopCorner {
         glm::vec2 corner;
         glm::vec4 toLocal[3]; // the rows of the world-to-top transform
         glm::vec4 color, accent;
         float emission;
+        glm::vec4 casters[3 * casterSlots]; // the rows of the tops that may shadow it
     };
     std::vector<TopCorner> topCorners_;
     std::vector<glm::vec3> topHull_; // a top lies within these points' hull

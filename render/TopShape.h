@@ -33,8 +33,8 @@ struct TopShape {
     // and the last close the shape on the axis.
     static std::span<const Band> bands();
     // A coarser outline from corners of the first, lying inside it: the
-    // shadow map holds where the sun's rays leave it, which a sunlit point
-    // of the top is never behind.
+    // shadows a top casts are traced to it, so they never reach past the
+    // top's own shape.
     static std::span<const Band> casterBands();
     static constexpr glm::vec4 stripe{0.05f, 0.05f, 0.08f, 0.45f}; // a dark stripe's shade
 

@@ -54,8 +54,8 @@ TEST(TopShape, OutlinesAreClosedUnbrokenAndWithinTheBounds) {
     EXPECT_GT(TopShape::knob - TopShape::tip, 2 * TopShape::radius);
 }
 
-// The shadow map holds where the sun's rays leave the caster: were any of it
-// outside the drawn top, the sunlit faces of a top would shadow themselves.
+// A top's shadows are traced to its caster: were any of it outside the drawn
+// top, it would shadow ground and neighbours that the top leaves in the sun.
 TEST(TopShape, CasterLiesWithinTheDrawnTop) {
     auto caster = TopShape::casterBands();
     EXPECT_LT(caster.size(), TopShape::bands().size());
