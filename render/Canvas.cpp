@@ -95,17 +95,8 @@ void main() {
 
 // Opaque, square-cornered rectangles on the screen, such as bars and
 // backdrops: they cover whole pixels, so they need none of the shapes'
-// edges, and a software renderer fills them many times faster so.
-const char* solidVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uToClip;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uToClip * vec4(aPosition, 1.0);
-}
-)";
+// edges, and a software renderer fills them many times faster so. They take
+// the shapes' corners; only the colour is read.
 const char* solidFragmentShader = R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
@@ -121,7 +112,7 @@ std::unique_ptr<Canvas> Canvas::create(std::string& error) {
     canvas->program_ =
         std::make_unique<ShaderProgram>("interface", vertexShader, fragmentShader, error);
     if (!canvas->program_->valid()) return nullptr;
-    canvas->solid_ = std::make_unique<ShaderProgram>("interface solid", solidVertexShader,
+    canvas->solid_ = std::make_unique<ShaderProgram>("interface solid", vertexShader,
                                                      solidFragmentShader, error);
     if (!canvas->solid_->valid()) return nullptr;
     glGenVertexArrays(1, &canvas->vao_);
