@@ -43,8 +43,6 @@ void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& p
                       const std::vector<OverlayBox>& overlay) {
     scene_->prepare(engine);
     glViewport(0, 0, viewport.x, viewport.y);
-    // The scene's sky covers every pixel.
-    glClear(GL_DEPTH_BUFFER_BIT);
     scene_->draw(engine, *canvas_, *bold_, viewport);
 
     glDisable(GL_DEPTH_TEST);

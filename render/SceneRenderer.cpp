@@ -325,17 +325,26 @@ void main() {
 // The sky from the horizon's haze up to its blue, as far away as can be:
 // drawn before the world, which covers it. Its colour changes only up the
 // screen, so it is worked out for rows of corners of a strip across it and
-// runs straight between them.
+// runs straight between them. Low on the screen, where the ground around
+// the arena shows, it is meadow green, hazing into the sky's blue above the
+// first share of the screen's height: up to there the screen is cleared to
+// the meadow's colour, which a software renderer fills at a fifth of the
+// cost of the strip.
 constexpr int skyRows = 32;
+constexpr glm::vec3 meadow(0.45f, 0.62f, 0.46f);
+constexpr float meadowTo = 0.3f;
+// The first row of corners above which the colour changes.
+constexpr int firstSkyRow = int(meadowTo * (skyRows - 1));
 const char* skyVertex = R"(#version 330 core
 uniform int uRows;
+uniform int uFirstRow;
+uniform vec3 uMeadow;
+uniform float uMeadowTo;
 out vec3 vColor;
 void main() {
-    float height = float(gl_VertexID / 2) / float(uRows - 1);
-    // Meadow green low on the screen, where the ground around the arena
-    // shows, hazing into the sky's blue above.
-    vec3 low = vec3(0.45, 0.62, 0.46), haze = vec3(0.8, 0.87, 0.9), high = vec3(0.42, 0.66, 0.9);
-    vColor = height < 0.55 ? mix(low, haze, smoothstep(0.3, 0.55, height))
+    float height = float(uFirstRow + gl_VertexID / 2) / float(uRows - 1);
+    vec3 haze = vec3(0.8, 0.87, 0.9), high = vec3(0.42, 0.66, 0.9);
+    vColor = height < 0.55 ? mix(uMeadow, haze, smoothstep(uMeadowTo, 0.55, height))
                            : mix(haze, high, smoothstep(0.55, 1.0, height));
     gl_Position = vec4(gl_VertexID % 2 == 0 ? -1.0 : 1.0, height * 2.0 - 1.0, 1.0, 1.0);
 }
@@ -626,11 +635,16 @@ void SceneRenderer::reportOnce(const std::string& what, const std::string& probl
 }
 
 void SceneRenderer::drawSky() const {
+    glClearColor(meadow.r, meadow.g, meadow.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     sky_->use();
     sky_->set("uRows", skyRows);
+    sky_->set("uFirstRow", firstSkyRow);
+    sky_->set("uMeadow", meadow);
+    sky_->set("uMeadowTo", meadowTo);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * skyRows);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (skyRows - firstSkyRow));
     glBindVertexArray(0);
 }
 

@@ -44,8 +44,9 @@ public:
 
     // Gathers the world the main camera sees and lays out what is drawn of it.
     void prepare(Engine& engine);
-    // The sky, then the world prepared, if there is a main camera. `labels`
-    // sets the world texts; the viewport is the screen's size in pixels.
+    // The sky over the whole screen (clearing its depth), then the world
+    // prepared, if there is a main camera. `labels` sets the world texts;
+    // the viewport is the screen's size in pixels.
     void draw(Engine& engine, Canvas& canvas, Font& labels, glm::ivec2 viewport);
 
 private:
