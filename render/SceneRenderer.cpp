@@ -12,6 +12,7 @@
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/ParticleEffect.h"
 #include "render/Mesh.h"
+#include "render/SunView.h"
 #include "render/TopShape.h"
 #include "render/VertexAttribute.h"
 
@@ -365,7 +366,6 @@ std::string glsl(std::initializer_list<const char*> parts) {
     return source;
 }
 
-const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.9f, -0.45f));
 // A top is drawn in an octagon: six triangles.
 constexpr size_t cornersPerTop = 18;
 // A top's ring lies this far above the ground it stands over; its shadow is
@@ -374,17 +374,6 @@ constexpr float ringLift = 0.012f, shadeLift = 0.02f;
 // Each later patch of shadow is drawn this much lower than the one before,
 // so the depth test keeps it off pixels that one has darkened already.
 constexpr float shadeStep = 0.001f;
-
-// A point of the ground (x, z) as u along the sun's direction over the
-// ground and v across it, where a top's shadow is a narrow rectangle; and
-// back.
-const glm::vec2 sunward = glm::normalize(glm::vec2(toSun.x, toSun.z));
-glm::vec2 sunFrame(glm::vec2 ground) {
-    return {glm::dot(ground, sunward), sunward.x * ground.y - sunward.y * ground.x};
-}
-glm::vec2 fromSunFrame(glm::vec2 along) {
-    return sunward * along.x + glm::vec2(-sunward.y, sunward.x) * along.y;
-}
 
 // The world point as the viewer's eye sees it: x right, y up, z away.
 glm::vec3 toView(const Camera& camera, const glm::vec3& world) {
@@ -761,24 +750,11 @@ void SceneRenderer::addGroundRing(const MeshRenderer& top, const RaycastHit& gro
         ringCorners_.push_back({centre + glm::vec3(across.x, 0, across.y) * radius, across, color});
 }
 
-SceneRenderer::SunBox SceneRenderer::sunView(const glm::mat4& model, float plane) const {
-    SunBox box{glm::vec2(std::numeric_limits<float>::max()),
-               glm::vec2(-std::numeric_limits<float>::max())};
-    for (const glm::vec3& point : topHull_) {
-        glm::vec3 corner(model * glm::vec4(point, 1.0f));
-        glm::vec3 fallsAt = corner - toSun * ((corner.y - plane) / toSun.y);
-        glm::vec2 along = sunFrame(glm::vec2(fallsAt.x, fallsAt.z));
-        box.min = glm::min(box.min, along);
-        box.max = glm::max(box.max, along);
-    }
-    return box;
-}
-
 void SceneRenderer::addShadeArea(size_t top, float ground) {
     // The top's bounds cast along the sun's rays onto the level of the
     // ground below it, a little wider so no edge of the shadow is cut.
     constexpr float margin = 0.1f;
-    SunBox box = sunView(tops_[top].model, ground);
+    SunView::Box box = SunView::cast(topHull_, tops_[top].model, ground);
     shadeAreas_.push_back({ground, box.min - margin, box.max + margin, top});
 }
 
@@ -844,22 +820,16 @@ void SceneRenderer::placeTops() {
     // those whose boxes in the sun's view meet its own. Where there are
     // fewer, a top far off stands in, which shadows nothing.
     const TopRows farOff{glm::vec4(1, 0, 0, 1e4f), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0)};
-    std::vector<SunBox> seen;
+    std::vector<SunView::Box> seen;
     for (const Top& top : tops_)
-        seen.push_back(sunView(top.model, 0.0f));
-    auto centre = [](const SunBox& b) { return (b.min + b.max) * 0.5f; };
+        seen.push_back(SunView::cast(topHull_, top.model, 0.0f));
     topCorners_.clear();
     for (size_t i = 0; i < tops_.size(); ++i) {
-        std::vector<std::pair<float, size_t>> near;
-        for (size_t c = 0; c < opaqueTops_; ++c)
-            if (c != i && glm::all(glm::lessThan(seen[c].min, seen[i].max)) &&
-                glm::all(glm::lessThan(seen[i].min, seen[c].max)))
-                near.emplace_back(glm::distance(centre(seen[c]), centre(seen[i])), c);
-        std::sort(near.begin(), near.end());
+        std::vector<size_t> near = SunView::casters(seen, opaqueTops_, i, casterSlots);
         TopCorner look{{}, {}, tops_[i].color, tops_[i].accent, tops_[i].emission, {}};
         std::copy(topToLocal_[i].begin(), topToLocal_[i].end(), look.toLocal);
         for (size_t k = 0; k < casterSlots; ++k) {
-            const TopRows& rows = k < near.size() ? topToLocal_[near[k].second] : farOff;
+            const TopRows& rows = k < near.size() ? topToLocal_[near[k]] : farOff;
             std::copy(rows.begin(), rows.end(), look.casters + 3 * k);
         }
         // A pixel's worth more on every side, so no edge of a top is cut.
@@ -886,7 +856,7 @@ void SceneRenderer::useLight(const ShaderProgram& program) {
     program.use();
     program.set("uInverseViewProjection", inverseViewProjection_);
     program.set("uViewProjection", viewProjection_);
-    program.set("uToSun", toSun);
+    program.set("uToSun", SunView::toSun);
     program.set("uEye", eye_);
 }
 
@@ -959,7 +929,7 @@ void SceneRenderer::drawShadePatches() {
         const ShadeArea& s = shadeAreas[i];
         float lift = shadeLift + float(shadeAreas.size() - i) * shadeStep;
         auto corner = [&](float u, float v) {
-            glm::vec2 ground = fromSunFrame({u, v});
+            glm::vec2 ground = SunView::fromFrame({u, v});
             const TopRows& rows = topToLocal_[s.top];
             return ShadeCorner{glm::vec4(ground.x, s.ground, ground.y, lift),
                                {rows[0], rows[1], rows[2]}};

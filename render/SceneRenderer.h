@@ -91,13 +91,6 @@ private:
     void collectMeshes(Engine& engine, const Camera& camera);
     // The ring of the top's side on the ground below it, while it is near.
     void addGroundRing(const MeshRenderer& top, const RaycastHit& ground);
-    // A box along the sun's direction over the ground and across it.
-    struct SunBox {
-        glm::vec2 min, max;
-    };
-    // The box a top placed by `model` covers as the sun sees it, cast along
-    // its rays onto the level `plane`.
-    SunBox sunView(const glm::mat4& model, float plane) const;
     // Adds the patch of ground, at that height, where the top tops_[top] can
     // cast its shadow.
     void addShadeArea(size_t top, float ground);
