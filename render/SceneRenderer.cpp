@@ -214,8 +214,8 @@ layout(location = 3) in vec4 aToLocal2;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aAccent;
 layout(location = 6) in float aEmission;
-// The rows of the world-to-top transforms of the two tops nearest to this
-// one in the sun's view, which may shadow it.
+// The rows of the world-to-top transforms of the two tops likeliest to
+// shadow this one.
 layout(location = 7) in vec4 aCaster[6];
 uniform mat4 uInverseViewProjection;
 out vec4 vNear;
@@ -816,9 +816,8 @@ void SceneRenderer::placeTops() {
         glm::mat4 toLocal = glm::transpose(glm::affineInverse(top.model));
         topToLocal_.push_back({toLocal[0], toLocal[1], toLocal[2]});
     }
-    // And the tops that may shadow it: the two opaque ones nearest to it of
-    // those whose boxes in the sun's view meet its own. Where there are
-    // fewer, a top far off stands in, which shadows nothing.
+    // And the two opaque tops likeliest to shadow it (SunView::casters).
+    // Where there are fewer, a top far off stands in, which shadows nothing.
     const TopRows farOff{glm::vec4(1, 0, 0, 1e4f), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0)};
     std::vector<SunView::Box> seen;
     for (const Top& top : tops_)

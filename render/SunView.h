@@ -16,9 +16,10 @@ struct SunView {
     static glm::vec2 frame(glm::vec2 ground);
     static glm::vec2 fromFrame(glm::vec2 along);
 
-    // A box of the frame.
+    // A box of the frame, and how far towards the sun its middle lies.
     struct Box {
         glm::vec2 min, max;
+        float toward = 0.0f;
         // Whether the two share more than an edge.
         bool meets(const Box& other) const;
         glm::vec2 centre() const { return (min + max) * 0.5f; }
@@ -27,8 +28,9 @@ struct SunView {
     // cast along its rays onto the level `plane`.
     static Box cast(std::span<const glm::vec3> points, const glm::mat4& model, float plane);
     // Which of boxes [0, casters) may hold the sun back from the one at
-    // `receiver` (those but it whose boxes meet its own), nearest first and
-    // at most `most` of them.
+    // `receiver` (those but it whose boxes meet its own), at most `most` of
+    // them: first those nearer the sun than it, which are the likelier to,
+    // then the others, each nearest first.
     static std::vector<size_t> casters(std::span<const Box> boxes, size_t casters, size_t receiver,
                                        size_t most);
 };

@@ -34,23 +34,31 @@ TEST(SunView, ShadowsFallAwayFromTheSun) {
     EXPECT_NEAR(SunView::cast(higher, at, 0.0f).min.y, onPlane.min.y, 1e-5f);
     // Cast onto a plane through the point, it stays where it is.
     EXPECT_NEAR(SunView::cast(raised, at, 1.0f).min.x, onPlane.min.x, 1e-5f);
+    // The higher point is nearer the sun.
+    EXPECT_GT(SunView::cast(higher, at, 0.0f).toward, SunView::cast(raised, at, 0.0f).toward);
 }
 
-TEST(SunView, CastersAreTheNearestOthersWhoseBoxesMeet) {
-    auto box = [](float u, float v) { return SunView::Box{{u - 1, v - 1}, {u + 1, v + 1}}; };
-    // 0 receives; 1 and 3 overlap it, 3 nearer; 2 only touches its edge;
-    // 4 overlaps it but is past the casters (a see-through top).
-    const std::vector<SunView::Box> boxes{box(0, 0), box(1.5f, 0), box(2, 0), box(0, 0.5f),
-                                          box(0.2f, 0)};
+TEST(SunView, CastersAreTheOthersWhoseBoxesMeetSunwardFirst) {
+    auto box = [](float u, float v, float toward) {
+        return SunView::Box{{u - 1, v - 1}, {u + 1, v + 1}, toward};
+    };
+    // 0 receives; 1 and 3 overlap it, 3 nearer, both farther from the sun;
+    // 2 only touches its edge; 4 overlaps it but is past the casters (a
+    // see-through top); 5 overlaps it, farthest off but nearer the sun.
+    const std::vector<SunView::Box> boxes{box(0, 0, 0),     box(1.5f, 0, -1), box(2, 0, -1),
+                                          box(0, 0.5f, -1), box(0.2f, 0, -1), box(-1.8f, 0, 1)};
     struct Case {
         size_t receiver, casters, most;
         std::vector<size_t> expected;
     } cases[] = {
-        {0, 4, 2, {3, 1}}, // nearest first; the one touching its edge casts nothing
-        {0, 4, 1, {3}},    // no more than asked
-        {0, 5, 3, {4, 3, 1}}, {2, 4, 2, {1}}, // meets 1 only: 0 and 3 only touch or miss
-        {4, 4, 2, {0, 3}},                    // a see-through top receives from the opaque ones
-        {1, 1, 2, {0}},                       // never itself
+        // clang-format off
+        {0, 4, 2, {3, 1}},    // nearest first; the one touching its edge casts nothing
+        {0, 4, 1, {3}},       // no more than asked
+        {0, 6, 3, {5, 4, 3}}, // nearer the sun comes first, however far
+        {2, 4, 2, {1}},       // meets 1 only: 0 and 3 only touch or miss
+        {4, 4, 2, {0, 3}},    // a see-through top receives from the opaque ones
+        {1, 1, 2, {0}},       // never itself
+        // clang-format on
     };
     for (const Case& c : cases)
         EXPECT_EQ(SunView::casters(boxes, c.casters, c.receiver, c.most), c.expected)
