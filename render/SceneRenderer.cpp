@@ -98,7 +98,7 @@ bool sunHeldBack(vec3 world, vec4 row0, vec4 row1, vec4 row2) {
     vec3 origin = vec3(dot(row0, w), dot(row1, w), dot(row2, w));
     vec3 along = vec3(dot(row0.xyz, uToSun), dot(row1.xyz, uToSun), dot(row2.xyz, uToSun)) * reach;
     int band;
-    return topCasterHit(origin, along, false, band) >= 0.0;
+    return topCasterHit(origin, along, band) >= 0.0;
 }
 )";
 
@@ -258,7 +258,7 @@ int traceTop(out vec3 world, out vec3 local) {
     vec3 near = vNear.xyz / vNear.w, far = vFar.xyz / vFar.w;
     vec3 origin = toLocal(near), along = toLocal(far) - origin;
     int band;
-    float t = topHit(origin, along, false, band);
+    float t = topHit(origin, along, band);
     world = mix(near, far, t);
     local = origin + along * t;
     // The depth of the point met, in place of the octagon's.
@@ -480,6 +480,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
     glGenBuffers(1, &r->topVbo_);
     glBindVertexArray(r->topVao_);
     glBindBuffer(GL_ARRAY_BUFFER, r->topVbo_);
+    // The top's shaders take two casters: three rows each, at 7 to 12.
+    static_assert(casterSlots == 2);
     const size_t casters = offsetof(TopCorner, casters);
     VertexAttribute::point(sizeof(TopCorner), {{0, 2, offsetof(TopCorner, corner)},
                                                {1, 4, offsetof(TopCorner, toLocal)},
@@ -916,17 +918,16 @@ void SceneRenderer::drawGroundRings() {
 }
 
 void SceneRenderer::drawShadePatches() {
-    std::vector<ShadeArea>& shadeAreas = shadeAreas_;
-    if (shadeAreas.empty()) return;
+    if (shadeAreas_.empty()) return;
     // Highest ground first, and each patch drawn lower than the one before:
     // a later patch is then behind every earlier one, and where they overlap
     // the depth test lets a pixel darken only once.
-    std::stable_sort(shadeAreas.begin(), shadeAreas.end(),
+    std::stable_sort(shadeAreas_.begin(), shadeAreas_.end(),
                      [](const ShadeArea& a, const ShadeArea& b) { return a.ground > b.ground; });
     std::vector<ShadeCorner> corners;
-    for (size_t i = 0; i < shadeAreas.size(); ++i) {
-        const ShadeArea& s = shadeAreas[i];
-        float lift = shadeLift + float(shadeAreas.size() - i) * shadeStep;
+    for (size_t i = 0; i < shadeAreas_.size(); ++i) {
+        const ShadeArea& s = shadeAreas_[i];
+        float lift = shadeLift + float(shadeAreas_.size() - i) * shadeStep;
         auto corner = [&](float u, float v) {
             glm::vec2 ground = SunView::fromFrame({u, v});
             const TopRows& rows = topToLocal_[s.top];

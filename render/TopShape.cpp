@@ -48,27 +48,25 @@ std::string vec4Text(float x, float y, float z, float w) {
 
 // A band is where x² + z² = r(y)², r running straight; along a ray that is
 // f(t) = a t² + 2 h t + c, whose root (-h - s) / a (s = √(h² - ac)) is where
-// f falls, the ray entering, and (-h + s) / a where it leaves, whatever the
-// sign of a. Rays that miss the top's bounding cylinder are let go first:
-// a software renderer skips what is left for a block of pixels none of
-// whose rays are left.
+// f falls, the ray entering, whatever the sign of a. Rays that miss the top's bounding cylinder are
+// let go first: a software renderer skips what is left for a block of pixels none of whose rays are
+// left.
 const char* hitSource = R"(
-float NAME(vec3 origin, vec3 along, bool last, out int band) {
+float NAME(vec3 origin, vec3 along, out int band) {
     band = -1;
     float a0 = dot(along.xz, along.xz), h0 = dot(origin.xz, along.xz);
     float c0 = dot(origin.xz, origin.xz);
     float side = h0 * h0 - a0 * (c0 - topRadius * topRadius);
     if (side < 0.0) return -1.0;
-    float best = last ? -1.0 : 2.0;
+    float best = 2.0;
     for (int i = 0; i < BANDS.length(); ++i) {
         vec4 b = BANDS[i]; // the radius at height 0, heights at the low and the high end, slope
         float q = b.x + b.w * origin.y, p = b.w * along.y;
         float a = a0 - p * p, h = h0 - q * p, c = c0 - q * q;
         float s = sqrt(max(h * h - a * c, 0.0));
-        float t = (-h + (last ? s : -s)) / a;
+        float t = (-h - s) / a;
         float y = origin.y + t * along.y;
-        bool met = h * h >= a * c && y >= b.y && y <= b.z && t >= 0.0 && t <= 1.0 &&
-                   (last ? t > best : t < best);
+        bool met = h * h >= a * c && y >= b.y && y <= b.z && t >= 0.0 && t <= 1.0 && t < best;
         best = met ? t : best;
         band = met ? i : band;
     }

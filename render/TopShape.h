@@ -39,10 +39,10 @@ struct TopShape {
     static constexpr glm::vec4 stripe{0.05f, 0.05f, 0.08f, 0.45f}; // a dark stripe's shade
 
     // GLSL that defines the bands as constants and
-    //   float topHit(vec3 origin, vec3 along, bool last, out int band)
+    //   float topHit(vec3 origin, vec3 along, out int band)
     // which gives where, from 0 at `origin` to 1 at `origin + along` (in the
-    // top's own space), the ray first enters the top (`last`: last leaves
-    // it), and the band it crosses there; -1 where it misses. topCasterHit
+    // top's own space), the ray first enters the top, and the band it
+    // crosses there; -1 where it misses. topCasterHit
     // does the same for the caster's outline.
     static std::string glsl();
 };
