@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 #include "hub/Quorvex.h"
-#include "hub/ServiceSettings.h"
 #include "hub/analytics/FirebaseManager.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/PushTokenSdk.h"
 
 namespace gyrix {
