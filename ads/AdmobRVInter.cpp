@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/Quorvex.h"
 #include "hub/analytics/FirebaseManager.h"
 #include "hub/analytics/Quorvex_Adjust.h"
 #include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ AdmobRVInter* AdmobRVInter::Instance() {
 }
 
 void AdmobRVInter::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void AdmobRVInter::Update() {
@@ -53,7 +53,7 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 void AdmobRVInter::loadAdmobRVInter() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedInterestitial,
                                               {}, nullptr);
@@ -115,7 +115,7 @@ void AdmobRVInter::rewardEarned(int show) {
 }
 
 void AdmobRVInter::onClosed() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("Rewarded interstitial ad full screen content closed.");
     if (adRewarded) {
         adRewarded = false;
@@ -138,14 +138,14 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick,
                                                       AdFormats::RewardedInterestitial,
                                                       hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;
-        if (Quorvex* hub = Quorvex::Instance()) hub->pauseOpenAdsTemporarily();
+        if (HubState* hub = HubState::Instance()) hub->pauseOpenAdsTemporarily();
     };
     ad.OnAdFullScreenContentClosed = [self] {
         if (self) self->onClosed();
@@ -169,7 +169,7 @@ void AdmobRVInter::UnRegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
 }
 
 void AdmobRVInter::onPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Rewarded interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
         ".");

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/Quorvex.h"
 #include "hub/analytics/FirebaseManager.h"
 #include "hub/analytics/Quorvex_Adjust.h"
 #include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ void RVManager::Awake() {
 }
 
 void RVManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void RVManager::Start() {
@@ -83,7 +83,7 @@ void RVManager::Update() {
 // ---- Loading -------------------------------------------------------------------
 
 void RVManager::loadRewardedVideoAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (hub->areRewardedAdmob) {
         FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
@@ -97,7 +97,7 @@ void RVManager::loadRewardedVideoAds() {
 }
 
 void RVManager::loadAdmobRewardedAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (rewardedVideoAd) {
         rewardedVideoAd->Destroy();
@@ -130,7 +130,7 @@ void RVManager::OnRewardedAdLoadFailedEvent(const std::string&, const MaxErrorIn
 // ---- Availability and showing ------------------------------------------------------
 
 bool RVManager::isRewardedVideoAdAvailable() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return false;
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) return true;
@@ -145,7 +145,7 @@ bool RVManager::isRewardedVideoAdAvailable() {
 
 void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (!hub->AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
@@ -209,8 +209,8 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxRew
     rewardEarned(currentShow_);
 }
 
-Quorvex* RVManager::noteClosed() {
-    Quorvex* hub = Quorvex::Instance();
+HubState* RVManager::noteClosed() {
+    HubState* hub = HubState::Instance();
     if (!hub) return nullptr;
     log("HandleRewardedVideoAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -222,7 +222,7 @@ Quorvex* RVManager::noteClosed() {
 // Max pays inside its close event; Admob's close is handled at the next
 // per-frame step.
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
-    Quorvex* hub = noteClosed();
+    HubState* hub = noteClosed();
     if (!hub) return;
     closeHandled_ = true;
     payIfEarned();
@@ -230,7 +230,7 @@ void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
 }
 
 void RVManager::onAdmobClosed() {
-    Quorvex* hub = noteClosed();
+    HubState* hub = noteClosed();
     if (!hub) return;
     rewardedVideoAdClosed = true;
     hub->enableOpenAdsWhichWereTemporarilyPaused();
@@ -239,7 +239,7 @@ void RVManager::onAdmobClosed() {
 // ---- Paid and the remaining events -------------------------------------------------------
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& impressionData) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager& firebase = *FirebaseManager::Instance();
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(impressionData);
@@ -260,14 +260,14 @@ void RVManager::OnRewardedAdLoadedEvent(const std::string&, const MaxAdInfo&) {
 void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const MaxAdInfo&) {}
 
 void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                   hub->Placeholder_RV, &adInfo);
 }
 
 void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
                                                  const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
@@ -285,14 +285,14 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("HandleRewardedVideoAdClicked event received");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                       hub->Placeholder_RV, nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
         if (!self) return;
         self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-        if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -300,7 +300,7 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
 }
 
 void RVManager::onAdmobPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Admob Ad Paid.");
     hub->lastAdShownTime = engine().clock().utcNow();
