@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -72,7 +73,12 @@ int run(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     if (sim.chosen()) return sim.run();
     if (describe) {
-        App::describeComponents(std::cout);
+        try {
+            App::describeComponents(std::cout);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "gyrix: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     options.dataDir = dataDir;
