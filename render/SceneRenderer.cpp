@@ -578,7 +578,7 @@ void SceneRenderer::prepare(Engine& engine) {
     camera_ = Camera::main(engine);
     if (!camera_) return;
     const Camera* camera = camera_;
-    glm::vec2 shake = engine.service<CameraShake>().offset();
+    glm::vec2 shake = engine.context<CameraShake>().offset();
     const Transform& eye = camera->transform();
     glm::mat4 shaken =
         glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));

@@ -62,7 +62,7 @@ struct ScreenBanner {
 // The ads on the device's screen and the person looking at them. The ad
 // networks' stand-ins put their shows and banners here; the device profile's
 // "viewer" (headless runs), a control script (`ad watch|close|click`) or the
-// person at the window act on them. One per run: engine.service<AdScreen>().
+// person at the window act on them. One per run: engine.context<AdScreen>().
 class AdScreen {
 public:
     explicit AdScreen(Engine& engine);

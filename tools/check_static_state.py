@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when the product code holds state outside the engine: a global, a
 static member or a function-local static that can change. State of a run
-belongs in the engine (engine.service<T>()), so that engines can run side by
+belongs in the engine (engine.context<T>()), so that engines can run side by
 side.
 
 It reads what the compiler made rather than the sources: every object file
@@ -222,7 +222,7 @@ def main():
     for p in sorted(set(problems)):
         print(p)
     if problems and checked:
-        print("state of a run belongs in the engine: engine.service<T>(), or "
+        print("state of a run belongs in the engine: engine.context<T>(), or "
               "RunInstance<T> for a static instance (see README, 'State of a run')")
     if problems:
         return 1

@@ -8,7 +8,7 @@
 namespace gyrix {
 
 ServiceSettings& ServiceSettings::of(Engine& engine) {
-    return engine.service<ServiceSettings>();
+    return engine.context<ServiceSettings>();
 }
 
 ServiceSettings& ServiceSettings::get() {
