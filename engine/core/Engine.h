@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/AppServices.h"
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -26,7 +26,7 @@ namespace gyrix {
 enum class FrameStage { Input, Physics, Navigation, ServiceEvents, Count };
 
 // The engine: objects and their components, scenes, time, routines, the
-// settings store and the platform services. Everything that belongs to a
+// settings store and the application (the platform). Everything that belongs to a
 // run lives here (context<T>()), so engines can run side by side, one per
 // thread; code that has no object at hand reaches the engine of its thread
 // through Engine::current().
@@ -57,7 +57,7 @@ public:
     SettingsStore& store() { return *store_; }
     void setStore(std::unique_ptr<SettingsStore> store);
     SceneManager& scenes() { return scenes_; }
-    AppServices& app() { return app_; }
+    Application& app() { return app_; }
     bool headless() const { return headless_; }
 
     // The engine's context object of type T, one per engine (a mixer, a
@@ -228,7 +228,7 @@ private:
     FakeClock* fakeClock_ = nullptr;
     Random random_;
     std::unique_ptr<SettingsStore> store_;
-    AppServices app_;
+    Application app_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t nextObjectSerial_ = 1;
     std::unordered_map<ComponentType, std::vector<Component*>> byType_;
