@@ -2,6 +2,7 @@
 """tools/check_layers.py on small trees, each with one fault put in on purpose:
 the check must fail on it and name it, and pass on the tree without it."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -92,6 +93,27 @@ class CheckLayers(unittest.TestCase):
                 code, out = run(tree)
                 self.assertEqual(code, 1, out)
                 self.assertIn(message, out)
+
+    def test_the_architecture_page_shows_the_tree_as_it_is(self):
+        with open(os.path.join(REPO, "docs", "architecture.md")) as f:
+            page = f.read()
+        # The layers' graph is the check's own.
+        drawn = page.split("```mermaid\n", 1)[1].split("```", 1)[0]
+        done = subprocess.run([sys.executable, CHECK, "--mermaid"], capture_output=True,
+                              text=True)
+        self.assertEqual(drawn, done.stdout,
+                         "regenerate the graph: python3 tools/check_layers.py --mermaid")
+        # Every folder it names exists: from the root, or (a bare name) somewhere.
+        folders = set(re.findall(r"`([\w./]+/)`", page))
+        self.assertIn("hub/state/", folders)
+        everywhere = {name for _, dirs, _ in os.walk(REPO) for name in dirs}
+        for folder in sorted(folders):
+            with self.subTest(folder):
+                if "/" in folder.rstrip("/"):
+                    self.assertTrue(os.path.isdir(os.path.join(REPO, folder)), folder)
+                else:
+                    self.assertTrue(os.path.isdir(os.path.join(REPO, folder)) or
+                                    folder.rstrip("/") in everywhere, folder)
 
     def test_rules_that_go_round_in_a_circle_fail(self):
         # The old rule let hub and ads include each other, so the game reached
