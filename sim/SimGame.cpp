@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "scenes/MainScene.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace gyrix {
@@ -54,12 +55,13 @@ bool SimGame::decided() {
     return manager().isLevelWin;
 }
 
-double SimGame::fight(double limitSeconds) {
-    double from = engine.time().time();
+long SimGame::fight(double limitSeconds) {
+    auto limit = long(std::ceil(limitSeconds / ControlScript::kFrameSeconds - 1e-6));
     run("call AttackManager.Aakramand");
-    while (!decided() && engine.time().time() - from < limitSeconds)
+    long count = 0;
+    for (; !decided() && count < limit; ++count)
         frames(1);
-    return engine.time().time() - from;
+    return count;
 }
 
 } // namespace gyrix

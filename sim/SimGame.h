@@ -30,8 +30,8 @@ public:
     // The game scene's controller; throws when there is none.
     GameManager& manager();
     // Starts the fight and runs frames until the level is decided or
-    // `limitSeconds` of game time have passed; returns the game time it took.
-    double fight(double limitSeconds);
+    // `limitSeconds` of game time have passed; returns the frames it took.
+    long fight(double limitSeconds);
     bool decided();
 
     // Reads the scene files of `sceneDir` (empty: sceneDirectory()) for

@@ -57,7 +57,7 @@ TEST(PlayBattle, AStrongBoardWinsAndIsPaid) {
     BattleResult r = battle(1, "15x5");
     EXPECT_EQ(r.outcome, BattleResult::Outcome::Won);
     EXPECT_GT(r.payout, 0);
-    EXPECT_GT(r.seconds, 0);
+    EXPECT_GT(r.frames, 0);
     EXPECT_EQ(r.unitsLost, 0);
 }
 
@@ -70,7 +70,7 @@ TEST(PlayBattle, AWeakBoardLosesAllItsUnits) {
 TEST(PlayBattle, ABattlePastTheLimitIsCutOffUnpaid) {
     BattleResult r = battle(20, "15x3", 0.5);
     EXPECT_EQ(r.outcome, BattleResult::Outcome::TimedOut);
-    EXPECT_NEAR(r.seconds, 0.5, 0.05);
+    EXPECT_NEAR(r.seconds(), 0.5, 0.02);
     EXPECT_EQ(r.payout, 0);
 }
 
@@ -81,8 +81,12 @@ TEST(PlayBattle, RefusesABoardTheSceneCannotHold) {
 
 TEST(Summarize, CountsACutOffBattleAsNoWinAndLeavesItOutOfTheLength) {
     using O = BattleResult::Outcome;
-    LevelSummary s =
-        summarize(3, {{O::Won, 4, 100, 0}, {O::Lost, 8, 50, 3}, {O::TimedOut, 120, 0, 1}});
+    LevelTally t;
+    t.level = 3;
+    for (BattleResult r : {BattleResult{O::Won, 240, 100, 0}, BattleResult{O::Lost, 480, 50, 3},
+                           BattleResult{O::TimedOut, 7200, 0, 1}})
+        t.add(r);
+    LevelSummary s = summarize(t);
     EXPECT_EQ(s.runs, 3);
     EXPECT_EQ(s.wins, 1);
     EXPECT_EQ(s.timeouts, 1);
@@ -101,9 +105,9 @@ TEST(RunBattles, GiveTheSameFiguresOnOneThreadAndOnMany) {
     o.runs = 6;
     o.board = parseBoard("15x3");
     o.threads = 1;
-    std::string one = battlesJson(runBattles(o, nullptr)).dump();
+    std::string one = battlesJson(summarize(runBattles(o, nullptr))).dump();
     o.threads = 5;
-    EXPECT_EQ(battlesJson(runBattles(o, nullptr)).dump(), one);
+    EXPECT_EQ(battlesJson(summarize(runBattles(o, nullptr))).dump(), one);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/scene_format/SceneDescription.h"
 #include "scenes/MainScene.h"
 #include "sim/Battles.h"
+#include "sim/OutputFile.h"
 #include "sim/SimGame.h"
 
 #include <filesystem>
@@ -54,9 +55,9 @@ TEST(SceneDir, PlaysTheSceneFilesOfTheGivenFolder) {
 TEST(WriteFile, LeavesNoFileBehindWhenTheFolderIsMissing) {
     test::TempDir dir("sim-out");
     std::string file = (dir / "missing" / "out.json").string();
-    EXPECT_THROW(writeFile(file, "{}"), std::runtime_error);
+    EXPECT_THROW(writeOutputFile(file, "{}"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(file));
-    writeFile((dir / "out.json").string(), "{}\n");
+    writeOutputFile((dir / "out.json").string(), "{}\n");
     std::ifstream in(dir / "out.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.json.part"));
