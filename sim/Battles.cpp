@@ -114,34 +114,49 @@ double BattleResult::seconds() const {
     return double(frames) / kFrameRate;
 }
 
-BattleResult playBattle(const BattleSetup& setup) {
-    SimGame game(setup.seed, setup.scene ? setup.scene : MainSceneFiles::read({}));
-    SettingsStore& store = game.engine.store();
+BattleGame::BattleGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene)
+    : game_(std::make_unique<SimGame>(seed, scene ? std::move(scene) : MainSceneFiles::read({}))) {}
+
+BattleGame::~BattleGame() = default;
+
+void BattleGame::prepare(int level, const Board& board) {
+    SettingsStore& store = game_->engine.store();
     store.setInt("FirstLevel", 1); // the board is restored, not the starting units placed
-    store.setInt("LevelNumber", setup.level);
-    for (size_t i = 0; i < setup.board.size(); ++i)
-        store.setInt("FloorData" + std::to_string(i), setup.board[i]);
-    game.loadLevel();
-    GameManager& gm = game.manager();
-    if (setup.board.size() > gm.floor.size())
-        throw std::invalid_argument("the board has " + std::to_string(setup.board.size()) +
+    store.setInt("LevelNumber", level);
+    for (size_t i = 0; i < board.size(); ++i)
+        store.setInt("FloorData" + std::to_string(i), board[i]);
+    game_->loadLevel();
+    GameManager& gm = game_->manager();
+    if (board.size() > gm.floor.size())
+        throw std::invalid_argument("the board has " + std::to_string(board.size()) +
                                     " units; the scene has " + std::to_string(gm.floor.size()) +
                                     " tiles");
-    for (int id : setup.board)
+    for (int id : board)
         if (id > int(gm.gyrixs.size()))
             throw std::invalid_argument("no unit of level " + std::to_string(id) +
                                         "; the scene has levels 1 to " +
                                         std::to_string(gm.gyrixs.size()));
-    int fielded = livePlayers();
-    int coins = store.getInt("Coins", 0);
+    level_ = level;
+    fielded_ = livePlayers();
+    coins_ = store.getInt("Coins", 0);
+}
+
+BattleResult BattleGame::fight(double limitSeconds) {
+    SettingsStore& store = game_->engine.store();
     BattleResult result;
-    result.frames = game.fight(setup.limitSeconds);
-    if (game.decided())
-        result.outcome = store.getInt("LevelNumber", 0) > setup.level ? BattleResult::Outcome::Won
-                                                                      : BattleResult::Outcome::Lost;
-    result.payout = store.getInt("Coins", 0) - coins;
-    result.unitsLost = fielded - livePlayers();
+    result.frames = game_->fight(limitSeconds);
+    if (game_->decided())
+        result.outcome = store.getInt("LevelNumber", 0) > level_ ? BattleResult::Outcome::Won
+                                                                 : BattleResult::Outcome::Lost;
+    result.payout = store.getInt("Coins", 0) - coins_;
+    result.unitsLost = fielded_ - livePlayers();
     return result;
+}
+
+BattleResult playBattle(const BattleSetup& setup) {
+    BattleGame game(setup.seed, setup.scene);
+    game.prepare(setup.level, setup.board);
+    return game.fight(setup.limitSeconds);
 }
 
 void LevelTally::add(const BattleResult& r) {

@@ -16,6 +16,7 @@
 namespace gyrix {
 
 struct MainSceneFiles;
+class SimGame;
 
 // A player board: the level id of the unit on each board tile, from tile 0.
 using Board = std::vector<int>;
@@ -54,8 +55,24 @@ struct BattleResult {
     double seconds() const;
 };
 
-// One battle in an engine of its own: the board on a new device at `level`,
-// fought to the end. Throws when the board does not fit the scene.
+// One battle in an engine of its own: made ready (the board on a new device
+// at the level), then fought.
+class BattleGame {
+public:
+    BattleGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene);
+    ~BattleGame();
+    // Throws when the board does not fit the scene.
+    void prepare(int level, const Board& board);
+    // To the end, or to the limit.
+    BattleResult fight(double limitSeconds);
+
+private:
+    std::unique_ptr<SimGame> game_;
+    int level_ = 0, fielded_ = 0, coins_ = 0;
+};
+
+// One battle in an engine of its own, fought to the end. Throws when the
+// board does not fit the scene.
 BattleResult playBattle(const BattleSetup& setup);
 
 // The battles of one level, counted: what the figures of a level come from,
