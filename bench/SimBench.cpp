@@ -57,7 +57,7 @@ double peakMiB() {
 
 void SetUpShare(benchmark::State& state) {
     constexpr int kRuns = 40;
-    auto scene = gyrix::SimGame::readScene({});
+    auto scene = gyrix::SimScene::read({});
     double battle = 0, fight = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -66,7 +66,7 @@ void SetUpShare(benchmark::State& state) {
         battle = since(start) / kRuns;
         fight = 0;
         for (int seed = 1; seed <= kRuns; ++seed) {
-            gyrix::BattleGame game(uint64_t(seed), scene);
+            gyrix::BattleGame game(uint64_t(seed), *scene);
             game.prepare(kLevel, kBoard);
             auto from = Clock::now();
             game.fight(120);

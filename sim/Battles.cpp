@@ -114,8 +114,10 @@ double BattleResult::seconds() const {
     return double(frames) / kFrameRate;
 }
 
-BattleGame::BattleGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene)
-    : game_(std::make_unique<SimGame>(seed, scene ? std::move(scene) : MainSceneFiles::read({}))) {}
+BattleGame::BattleGame(uint64_t seed, const SimScene& scene)
+    : BattleGame(std::make_unique<SimGame>(seed, scene)) {}
+
+BattleGame::BattleGame(std::unique_ptr<SimGame> game) : game_(std::move(game)) {}
 
 BattleGame::~BattleGame() = default;
 
@@ -154,7 +156,7 @@ BattleResult BattleGame::fight(double limitSeconds) {
 }
 
 BattleResult playBattle(const BattleSetup& setup) {
-    BattleGame game(setup.seed, setup.scene);
+    BattleGame game(setup.seed, setup.scene ? *setup.scene : *SimScene::read({}));
     game.prepare(setup.level, setup.board);
     return game.fight(setup.limitSeconds);
 }
@@ -260,7 +262,7 @@ BattlesTally runBattles(const BattlesOptions& o, std::ostream* progress) {
         t.level = level;
         t.board = boardOf(level);
     }
-    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
     int64_t share = o.shard.size(o.runs); // of each level's seeds
     int64_t levels = int64_t(o.lastLevel) - o.firstLevel + 1;
     tally.add(sumParallel<BattlesTally>(

@@ -15,8 +15,8 @@
 
 namespace gyrix {
 
-struct MainSceneFiles;
 class SimGame;
+class SimScene;
 
 // A player board: the level id of the unit on each board tile, from tile 0.
 using Board = std::vector<int>;
@@ -42,8 +42,8 @@ struct BattleSetup {
     int level = 1;
     Board board;
     uint64_t seed = 1;
-    double limitSeconds = 120; // game time; a longer battle is cut off and counted
-    std::shared_ptr<const MainSceneFiles> scene; // null: read from sceneDirectory()
+    double limitSeconds = 120;             // game time; a longer battle is cut off and counted
+    std::shared_ptr<const SimScene> scene; // null: read from sceneDirectory()
 };
 
 struct BattleResult {
@@ -59,7 +59,8 @@ struct BattleResult {
 // at the level), then fought.
 class BattleGame {
 public:
-    BattleGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene);
+    BattleGame(uint64_t seed, const SimScene& scene);
+    explicit BattleGame(std::unique_ptr<SimGame> game); // an engine made otherwise
     ~BattleGame();
     // Throws when the board does not fit the scene.
     void prepare(int level, const Board& board);

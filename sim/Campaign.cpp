@@ -140,8 +140,9 @@ int boardStrength(const std::vector<int>& units) {
 }
 
 std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed,
-                                  std::shared_ptr<const MainSceneFiles> scene) {
-    SimGame game(seed, scene ? std::move(scene) : MainSceneFiles::read(o.sceneDir));
+                                  std::shared_ptr<const SimScene> scene) {
+    if (!scene) scene = SimScene::read(o.sceneDir);
+    SimGame game(seed, *scene);
     game.loadLevel();
     int attempts = o.attempts > 0 ? o.attempts : 4 * o.levels;
     std::vector<Attempt> out;
@@ -197,7 +198,7 @@ void checkCampaign(const CampaignOptions& o) {
 // Every player's battles, players spread over the threads.
 std::vector<std::vector<Attempt>> playAll(const CampaignOptions& o, std::ostream* progress) {
     checkCampaign(o);
-    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
     std::vector<std::vector<Attempt>> players(size_t(o.players));
     runParallel(
         o.players, o.threads,
@@ -304,7 +305,7 @@ CampaignTally CampaignTally::fromJson(const nlohmann::json& json) {
 
 CampaignTally runCampaign(const CampaignOptions& o, std::ostream* progress) {
     checkCampaign(o);
-    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
     return sumParallel<CampaignTally>(
         o.shard.size(o.players), o.threads,
         [&](int64_t k, CampaignTally& sum) {

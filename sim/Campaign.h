@@ -14,7 +14,7 @@
 
 namespace gyrix {
 
-struct MainSceneFiles;
+class SimScene;
 
 // How a simulated player plays a level before the fight.
 //   "coins":  buy units while the coins allow, merge every pair of equal
@@ -62,9 +62,9 @@ struct Attempt {
 int boardStrength(const std::vector<int>& board);
 
 // Every battle of one simulated player (seed `seed`) from a new device, in
-// the scene files given (null: read from options.sceneDir).
+// the scene given (null: read from options.sceneDir).
 std::vector<Attempt> playCampaign(const CampaignOptions& options, uint64_t seed,
-                                  std::shared_ptr<const MainSceneFiles> scene = nullptr);
+                                  std::shared_ptr<const SimScene> scene = nullptr);
 
 // One level's battles of all players, counted in whole numbers, so that
 // tallies of threads or shards add up exactly.

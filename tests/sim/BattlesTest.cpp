@@ -1,6 +1,8 @@
 #include "sim/Battles.h"
 
 #include "CaseName.h"
+#include "scenes/MainScene.h"
+#include "sim/SimGame.h"
 #include "sim/SimReport.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,27 @@ TEST(Summarize, CountsACutOffBattleAsNoWinAndLeavesItOutOfTheLength) {
     EXPECT_DOUBLE_EQ(s.p95Seconds, 8);
     EXPECT_DOUBLE_EQ(s.meanPayout, 50);
     EXPECT_DOUBLE_EQ(s.meanUnitsLost, 4.0 / 3);
+}
+
+// The engines of a run copy the scene built once (and its navigation mesh)
+// instead of building it from the files: the battles are the same.
+TEST(SimScene, ABattleOnTheSharedSceneIsTheBattleBuiltFromTheFiles) {
+    std::shared_ptr<const SimScene> scene = SimScene::read({});
+    auto files = std::make_shared<const MainSceneFiles>(scene->files());
+    for (int level : {3, 9, 15})
+        for (uint64_t seed : {1, 2}) {
+            // One engine at a time: the game's singletons are those of the engine running.
+            auto play = [&](BattleGame&& game) {
+                game.prepare(level, parseBoard("2x4,3x2"));
+                return game.fight(120);
+            };
+            BattleResult a = play(BattleGame(seed, *scene));
+            BattleResult b = play(BattleGame(std::make_unique<SimGame>(seed, files)));
+            EXPECT_EQ(a.outcome, b.outcome) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.frames, b.frames) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.payout, b.payout) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.unitsLost, b.unitsLost) << "level " << level << " seed " << seed;
+        }
 }
 
 // Every battle is its own engine with its own seed: the thread count and

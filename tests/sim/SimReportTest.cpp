@@ -47,9 +47,9 @@ TEST(BattlesComparison, ShowsBothRunsAndTheChangeLevelByLevel) {
 TEST(SceneDir, PlaysTheSceneFilesOfTheGivenFolder) {
     test::TempDir dir("sim-scenes");
     std::filesystem::copy_file(sceneDirectory() / "main_battle.json", dir / "main_battle.json");
-    EXPECT_THROW(SimGame::readScene(dir.path()), std::runtime_error); // no main.json
+    EXPECT_THROW(SimScene::read(dir.path()), std::runtime_error); // no main.json
     std::filesystem::copy_file(sceneDirectory() / "main.json", dir / "main.json");
-    EXPECT_EQ(SimGame::readScene(dir.path())->dir, dir.path());
+    EXPECT_EQ(SimScene::read(dir.path())->files().dir, dir.path());
 }
 
 TEST(WriteFile, LeavesNoFileBehindWhenTheFolderIsMissing) {
