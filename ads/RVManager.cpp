@@ -73,11 +73,21 @@ void RVManager::Start() {
     });
 }
 
+// The Admob close and every late reward are decided here, in the frame after
+// the network's event.
 void RVManager::Update() {
-    if (!rewardedVideoAdClosed) return;
-    rewardedVideoAdClosed = false;
-    closeHandled_ = true;
-    if (!payIfEarned()) log("Rewarded Video Ad is not completed or callback is Null.");
+    decide();
+}
+
+double RVManager::now() const {
+    return engine().time().realtimeSinceStartup();
+}
+
+void RVManager::decide() {
+    shows_.decide(now(), [this](RewardedShows::Outcome outcome) {
+        if (outcome == RewardedShows::Outcome::Failed)
+            log("Rewarded Video Ad is not completed: the video closed without its reward.");
+    });
 }
 
 // ---- Loading -------------------------------------------------------------------
@@ -154,21 +164,21 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) {
             hub->pauseOpenAdsTemporarily();
-            beginShow(std::move(rewardedAdCompleted));
-            // The shown ad is kept apart until the next show: the reload its
-            // close asks for must not destroy it before its reward is in.
-            shownAd_ = std::move(rewardedVideoAd);
+            // The show keeps its video: the reload its close asks for must
+            // not destroy it before its reward is in.
+            std::shared_ptr<AdmobRewardedAd> ad = std::move(rewardedVideoAd);
             rewardedVideoAd = nullptr;
+            auto show = shows_.begin(std::move(rewardedAdCompleted), nullptr, ad);
             Ref<RVManager> self(this);
-            shownAd_->Show([self, show = currentShow_](const AdmobReward&) {
-                if (self) self->rewardEarned(show);
+            ad->Show([self, weak = std::weak_ptr(show)](const AdmobReward&) {
+                if (self) self->rewardEarned(weak.lock());
             });
             return;
         }
     } else if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) {
         hub->pauseOpenAdsTemporarily();
+        shows_.begin(std::move(rewardedAdCompleted), nullptr);
         MaxSdk::get().ShowRewardedAd(hub->ApplovoinRewardedVideoUnitID);
-        beginShow(std::move(rewardedAdCompleted));
         return;
     }
     if (rewardedFailedCallback) rewardedFailedCallback();
@@ -177,36 +187,15 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 
 // ---- The reward decision -------------------------------------------------------------
 
-void RVManager::beginShow(std::function<void()> rewardedAdCompleted) {
-    if (shownAd_) {
-        shownAd_->Destroy();
-        shownAd_ = nullptr;
-    }
-    ++currentShow_;
-    closeHandled_ = false;
-    rewardedVideoAdisCompleted = false;
-    rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
+void RVManager::rewardEarned(const std::shared_ptr<RewardedShows::Show>& show) {
+    if (!shows_.reward(show))
+        log("Rewarded Video reward arrived after its show had ended; nothing is paid.");
 }
 
-void RVManager::rewardEarned(int show) {
-    if (show != currentShow_) return; // a later show has begun; this one's chance is gone
-    rewardedVideoAdisCompleted = true;
-    if (closeHandled_) payIfEarned();
-}
-
-bool RVManager::payIfEarned() {
-    if (!rewardedVideoAdCallbackAction || !rewardedVideoAdisCompleted) return false;
-    rewardedVideoAdisCompleted = false;
-    // Taken out first: the callback may start the next show.
-    std::function<void()> callback = std::move(rewardedVideoAdCallbackAction);
-    rewardedVideoAdCallbackAction = nullptr;
-    callback();
-    return true;
-}
-
+// Max names only the unit: the reward goes to the oldest show still able to earn one.
 void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxReward&,
                                                 const MaxAdInfo&) {
-    rewardEarned(currentShow_);
+    rewardEarned(shows_.oldestOpen(now()));
 }
 
 HubState* RVManager::noteClosed() {
@@ -224,15 +213,15 @@ HubState* RVManager::noteClosed() {
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
     HubState* hub = noteClosed();
     if (!hub) return;
-    closeHandled_ = true;
-    payIfEarned();
+    shows_.close(shows_.onScreen(), now());
+    decide();
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
-void RVManager::onAdmobClosed() {
+void RVManager::onAdmobClosed(const AdmobFullScreenAd* ad) {
     HubState* hub = noteClosed();
     if (!hub) return;
-    rewardedVideoAdClosed = true;
+    shows_.close(shows_.ofAd(ad), now());
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
@@ -267,17 +256,19 @@ void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
 
 void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
                                                  const MaxAdInfo&) {
+    shows_.failToOpen(shows_.onScreen());
     if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
 void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     Ref<RVManager> self(this);
+    const AdmobFullScreenAd* raw = &ad;
     ad.OnAdFullScreenContentOpened = [self] {
         if (self) self->log("HandleRewardedAdOpening event received for RV");
     };
-    ad.OnAdFullScreenContentClosed = [self] {
-        if (self) self->onAdmobClosed();
+    ad.OnAdFullScreenContentClosed = [self, raw] {
+        if (self) self->onAdmobClosed(raw);
     };
     ad.OnAdImpressionRecorded = [self] {
         if (self) self->log("HandleRewardedVideoAdImpressionRecorded event received");
@@ -289,8 +280,9 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                       hub->Placeholder_RV, nullptr);
     };
-    ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
+    ad.OnAdFullScreenContentFailed = [self, raw](const AdmobAdError& error) {
         if (!self) return;
+        self->shows_.failToOpen(self->shows_.ofAd(raw));
         self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
         if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
