@@ -1,8 +1,10 @@
 #include "app/AdOverlay.h"
 
 #include "engine/core/Engine.h"
+#include "game/GameManager.h"
 #include "hub/Quorvex.h"
 #include "sdk/AdScreen.h"
+#include "sdk/AdmobStandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,17 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
     float height = 0;
     for (const BannerPlace& place : layOut(engine, viewport).banners)
         if (place.rect.min.y <= 0.5f) height = std::max(height, place.rect.max.y);
+    // The game scene asks for its bottom banner as it starts, and the banner
+    // comes a few seconds later: its room is kept from the start, so the
+    // interface does not move under a press when it arrives.
+    Quorvex* hub = Quorvex::Instance();
+    if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
+        !hub->bannerHideCallSent) {
+        float dp = hub->isBannerAdaptive
+                       ? float(engine.service<AdmobStandIn>().adaptiveSize().height)
+                       : 50.0f;
+        height = std::max(height, dp / engine.service<AdScreen>().dpPerPixel());
+    }
     return int(std::ceil(height));
 }
 
