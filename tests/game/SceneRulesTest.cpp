@@ -148,12 +148,18 @@ const BrokenRule kRules[] = {
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
-    {"StorePageWithAQuery",
+    {"StorePageWithASpace",
      [](auto& s) {
          component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
-             "https://gyrix.example/app?id=1";
+             "https://gyrix.example/my app?id=1";
      },
-     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must not contain '?', "
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
+    {"FeedbackAddressWithAQuery",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "a@gyrix.example?cc=b";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not contain '?', "
      "'&' or '#'"},
     {"FeedbackAddressLikeAnOption",
      [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
