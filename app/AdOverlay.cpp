@@ -36,24 +36,15 @@ struct Layout {
     std::vector<BannerPlace> banners;
 };
 
-Rect anchored(const std::string& anchor, glm::vec2 size, glm::vec2 screen) {
-    float x = (screen.x - size.x) / 2, y = (screen.y - size.y) / 2;
-    if (anchor.find("Left") != std::string::npos) x = 0;
-    if (anchor.find("Right") != std::string::npos) x = screen.x - size.x;
-    if (anchor.starts_with("top")) y = screen.y - size.y;
-    if (anchor.starts_with("bottom")) y = 0;
-    return {{x, y}, {x + size.x, y + size.y}};
-}
-
 Layout layOut(Engine& engine, glm::ivec2 viewport) {
     AdScreen& screen = engine.context<AdScreen>();
     glm::vec2 size(viewport);
     Layout out;
     out.screen = {{0, 0}, size};
-    float pixelsPerDp = 1.0f / screen.dpPerPixel();
-    for (const ScreenBanner& b : screen.banners())
-        out.banners.push_back(
-            {anchored(b.anchor, glm::vec2(b.width, b.height) * pixelsPerDp, size), b});
+    for (const ScreenBanner& b : screen.banners()) {
+        AdScreen::Place at = screen.place(b, size.x, size.y);
+        out.banners.push_back({{{at.left, at.bottom}, {at.right, at.top}}, b});
+    }
     if (const ScreenAd* ad = screen.fullScreen()) {
         out.ad = *ad;
         out.elapsed = engine.time().realtimeSinceStartup() - ad->shownAt;

@@ -148,12 +148,19 @@ const BrokenRule kRules[] = {
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
-    {"StorePageWithoutAHost",
+    {"StorePageWithASpace",
      [](auto& s) {
-         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] = "https:///details?id=1";
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
+             "https://gyrix.example/my app?id=1";
      },
      "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
      "link with a host"},
+    {"FeedbackAddressWithAQuery",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "a@gyrix.example?cc=b";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not contain '?', "
+     "'&' or '#'"},
     {"FeedbackAddressLikeAnOption",
      [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
      "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not begin with "
