@@ -168,6 +168,55 @@ struct Loader {
     }
 };
 
+size_t objectsUnder(const std::vector<GameObject*>& roots) {
+    size_t count = 0;
+    std::vector<const Transform*> open;
+    for (const GameObject* root : roots)
+        open.push_back(&root->transform());
+    while (!open.empty()) {
+        const Transform* at = open.back();
+        open.pop_back();
+        ++count;
+        open.insert(open.end(), at->children().begin(), at->children().end());
+    }
+    return count;
+}
+
+// Whether the file's objects, with every instance expanded, nest no deeper
+// than kMaxObjectDepth and keep the scene within kMaxSceneObjects, and its
+// roots have names of their own: told before anything is built, so that a
+// file that would expand without end is refused at once.
+bool fitsInAScene(const nlohmann::json& objects, const InstanceExpander& instances,
+                  const SceneBuilder& builder, std::vector<std::string>& errors) {
+    std::vector<GameObject*> earlier = builder.roots();
+    size_t total = objectsUnder(earlier);
+    std::set<std::string> rootNames;
+    for (const GameObject* root : earlier)
+        rootNames.insert(root->name);
+    size_t problems = errors.size();
+    for (const auto& o : objects) {
+        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+        std::string name = o["name"].get<std::string>();
+        std::string where = "object '" + name + "'";
+        if (!rootNames.insert(name).second)
+            errors.push_back(where + ": another root object of the scene has this name");
+        InstanceExpander::Extent extent = instances.extent(
+            o, name, kMaxSceneObjects - std::min(total, kMaxSceneObjects), size_t(kMaxObjectDepth));
+        if (extent.levels > size_t(kMaxObjectDepth))
+            errors.push_back(where + (o.contains("instance") ? ", field 'instance'" : "") +
+                             ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                             " levels below it");
+        total += extent.objects;
+        if (total > kMaxSceneObjects) {
+            errors.push_back(where + (o.contains("instance") ? ", field 'instance'" : "") +
+                             ": with it the scene would hold more than " +
+                             std::to_string(kMaxSceneObjects) + " objects, the most it may");
+            break;
+        }
+    }
+    return errors.size() == problems;
+}
+
 } // namespace
 
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
@@ -206,8 +255,9 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
         for (auto& [key, value] : description.items())
             if (key != "objects" && key != "comment")
                 loader.context.errors.push_back("unknown top-level member '" + key + "'");
-        for (auto& o : description["objects"])
-            loader.object(o, Placement{});
+        if (fitsInAScene(description["objects"], instances, builder, loader.context.errors))
+            for (auto& o : description["objects"])
+                loader.object(o, Placement{});
         roots = builder.roots();
         for (auto& resolve : loader.context.pendingRefs)
             resolve();

@@ -21,8 +21,11 @@ class SceneBuilder;
 // InstanceExpander). Returns false, logging every problem with the file and
 // the object and field it concerns, and leaves no object of the failed load
 // behind. Objects nest at most kMaxObjectDepth deep, so a hostile file
-// cannot exhaust the stack.
+// cannot exhaust the stack, and a scene holds at most kMaxSceneObjects with
+// every instance expanded; both are told before anything is built. Root
+// objects of a scene have names of their own.
 constexpr int kMaxObjectDepth = 32;
+constexpr size_t kMaxSceneObjects = 200000;
 
 bool buildSceneFromFile(SceneBuilder& builder, const std::filesystem::path& file);
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
