@@ -8,7 +8,9 @@
 #include "engine/scene_format/FieldTable.h"
 #include "engine/scene_format/InstanceExpander.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace gyrix {
 
@@ -28,6 +30,71 @@ struct Placement {
     std::vector<PathRebase> rebases;
 };
 
+// Errors [from, to) were found while building the instance at `path` of
+// `nearestTemplate`.
+struct InstanceErrors {
+    std::string path, nearestTemplate;
+    size_t from, to;
+};
+
+// Each error once, in the order found. An instance's error that its template
+// shows too (the same text with the template's path for the instance's) is
+// the template's fault: it is told once, for the template, with the number
+// of instances it reaches, however deep the instances stand on each other.
+std::vector<std::string> tellOnce(const std::vector<std::string>& errors,
+                                  const std::vector<InstanceErrors>& instances) {
+    const std::set<std::string> all(errors.begin(), errors.end());
+    std::map<std::string, std::string> fromTemplate; // an error -> its template's
+    for (const InstanceErrors& span : instances) {
+        std::string own = "object '" + span.path;
+        for (size_t i = span.from; i < span.to; ++i) {
+            const std::string& e = errors[i];
+            if (!e.starts_with(own) || (e[own.size()] != '\'' && e[own.size()] != '/')) continue;
+            std::string theirs = "object '" + span.nearestTemplate + e.substr(own.size());
+            if (theirs != e && all.contains(theirs)) fromTemplate.emplace(e, theirs);
+        }
+    }
+    // Where each error comes from, following templates that stand on others;
+    // each error's origin is looked up once.
+    std::map<std::string, std::string> origins;
+    auto origin = [&](const std::string& e) {
+        std::vector<std::string> way;
+        std::string at = e;
+        // No way is longer than the steps there are, whatever the texts say.
+        for (auto next = fromTemplate.find(at);
+             next != fromTemplate.end() && way.size() <= fromTemplate.size();
+             next = fromTemplate.find(at)) {
+            if (auto known = origins.find(at); known != origins.end()) {
+                at = known->second;
+                break;
+            }
+            way.push_back(at);
+            at = next->second;
+        }
+        for (const std::string& step : way)
+            origins[step] = at;
+        return at;
+    };
+    std::map<std::string, size_t> reached;
+    std::vector<std::string> order;
+    for (const std::string& e : errors) {
+        std::string o = origin(e);
+        if (reached[o]++ == 0) order.push_back(o);
+    }
+    std::set<std::string> repeated;
+    for (const auto& [e, theirs] : fromTemplate)
+        repeated.insert(origin(theirs));
+    std::vector<std::string> told;
+    for (const std::string& e : order) {
+        // The template's own error is one of them; what its instances repeat is counted.
+        size_t copies = reached[e] - 1;
+        told.push_back(repeated.contains(e) ? e + " (and in " + std::to_string(copies) +
+                                                  " instance" + (copies == 1 ? "" : "s") + " of it)"
+                                            : e);
+    }
+    return told;
+}
+
 struct Loader {
     SceneBuilder& builder;
     const InstanceExpander& instances;
@@ -37,6 +104,21 @@ struct Loader {
     // the pending references they created.
     std::vector<std::unique_ptr<FieldReader>> readers;
     std::vector<std::unique_ptr<nlohmann::json>> expansions;
+    // The errors found while building each instance, inner ones first, so
+    // that a fault its template brings is told once (see tellOnce).
+    std::vector<InstanceErrors> instanceErrors;
+
+    // Notes the errors of the instance at `path` when it goes out of scope.
+    struct InstanceSpan {
+        Loader& loader;
+        std::string path, nearestTemplate;
+        size_t from;
+        ~InstanceSpan() {
+            if (!nearestTemplate.empty())
+                loader.instanceErrors.push_back(
+                    {path, nearestTemplate, from, loader.context.errors.size()});
+        }
+    };
 
     bool vec3(const nlohmann::json& o, const char* key, glm::vec3& out, const std::string& where) {
         auto it = o.find(key);
@@ -74,8 +156,10 @@ struct Loader {
         }
         Placement inner{nullptr, path, at.inTemplate, at.depth + 1, {}};
         const nlohmann::json* description = &written;
+        InstanceSpan span{*this, path, {}, context.errors.size()};
         if (written.contains("instance")) {
             InstanceExpander::Result expanded = instances.expand(written, path);
+            if (!expanded.chain.empty()) span.nearestTemplate = expanded.chain.front();
             if (!expanded.errors.empty()) {
                 context.errors.insert(context.errors.end(), expanded.errors.begin(),
                                       expanded.errors.end());
@@ -220,13 +304,13 @@ bool fitsInAScene(const nlohmann::json& objects, const InstanceExpander& instanc
 } // namespace
 
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
-                        const std::string& fileName) {
+                        const std::string& fileName, SceneWarnings warnings) {
     const nlohmann::json noObjects = nlohmann::json::array();
     const nlohmann::json& objects = description.is_object() && description.contains("objects")
                                         ? description["objects"]
                                         : noObjects;
     InstanceExpander instances(objects);
-    Loader loader{builder, instances, {}, {}, {}, {}};
+    Loader loader{builder, instances, {}, {}, {}, {}, {}};
     loader.context.file = fileName;
     // Paths start at a root of this file, or at a root that an earlier file of
     // the same scene built (a scene may be described in several files).
@@ -259,16 +343,18 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
             for (auto& o : description["objects"])
                 loader.object(o, Placement{});
         roots = builder.roots();
+        loader.context.roots = roots;
         for (auto& resolve : loader.context.pendingRefs)
             resolve();
         for (auto& check : loader.context.pendingChecks)
             check();
     }
+    if (warnings == SceneWarnings::Logged)
+        for (const std::string& w : tellOnce(loader.context.warnings, {}))
+            Log::get().warning("scene file " + fileName + ": " + w);
     if (!loader.context.errors.empty()) {
-        // A fault in a template shows once, not once more for every instance of it.
-        std::set<std::string> told;
-        for (auto& e : loader.context.errors)
-            if (told.insert(e).second) Log::get().error("scene file " + fileName + ": " + e);
+        for (const std::string& e : tellOnce(loader.context.errors, loader.instanceErrors))
+            Log::get().error("scene file " + fileName + ": " + e);
         for (GameObject* root : loader.roots)
             engine.destroy(*root);
         return false;

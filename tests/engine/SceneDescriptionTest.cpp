@@ -351,3 +351,43 @@ TEST_F(Description, InstancingThatCannotBeBuiltIsRefusedBeforeExpanding) {
     ASSERT_NE(a, live.end());
     EXPECT_EQ((*a)->transform().children().size(), 100000u);
 }
+
+// A fault written in a template is told once, with the number of instances
+// it reaches, however the instances stand on it; a fault an instance writes
+// itself is told for that instance.
+TEST_F(Description, ATemplatesFaultIsToldOnceWithTheInstancesItReaches) {
+    const std::string base = R"({"name": "B", "template": true,
+        "components": [{"type": "Panel", "prise": 1}]})";
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string message; // logged exactly once
+        std::string fault;   // in no other line
+    } cases[] = {
+        {"three instances", R"({"objects": [)" + base + R"(,
+            {"name": "A", "children": [{"name": "x", "instance": "B"},
+                                       {"name": "y", "instance": "B"},
+                                       {"name": "z", "instance": "B"}]}]})",
+         "s.json: object 'B', component Panel: unknown field 'prise' (and in 3 instances of it)",
+         "unknown field 'prise'"},
+        {"through a template that extends it", R"({"objects": [)" + base + R"(,
+            {"name": "C", "template": true, "instance": "B", "tag": "Strong"},
+            {"name": "A", "children": [{"name": "x", "instance": "C"},
+                                       {"name": "y", "instance": "B"}]}]})",
+         "s.json: object 'B', component Panel: unknown field 'prise' (and in 3 instances of it)",
+         "unknown field 'prise'"},
+        {"an instance's own fault", R"({"objects": [
+            {"name": "B", "template": true, "components": [{"type": "Panel"}]},
+            {"name": "A", "children": [{"name": "x", "instance": "B"},
+                                       {"name": "y", "instance": "B",
+                                        "components": [{"type": "Panel", "titel": "t"}]}]}]})",
+         "s.json: object 'A/y', component Panel: unknown field 'titel'", "unknown field 'titel'"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_FALSE(load(c.json));
+        EXPECT_EQ(log.count(c.message), 1u) << c.message << "\n" << logged();
+        EXPECT_EQ(log.count(c.fault), 1u) << logged();
+    }
+}
