@@ -205,14 +205,19 @@ bool App::start() {
     }
     SceneManager& scenes = engine_->scenes();
     // Refused before anything runs (or is recorded).
-    if (!options_.mainScene.empty() && !scenes.hasScene(options_.mainScene)) {
-        std::string known;
+    auto known = [&](const std::string& name, const char* option) {
+        if (name.empty() || scenes.hasScene(name)) return true;
+        std::string names;
         for (int i = 0; i < scenes.sceneCount(); ++i)
-            known += (i ? ", " : "") + scenes.sceneName(i);
-        engine_->app().fail("--main-scene: there is no scene called '" + options_.mainScene +
-                            "' (the scenes are " + known + ")");
+            names += (i ? ", " : "") + scenes.sceneName(i);
+        engine_->app().fail(std::string(option) + ": there is no scene called '" + name +
+                            "' (the scenes are " + names + ")");
         return false;
-    }
+    };
+    // A replay's scenes come from its set-up block.
+    if (!known(options_.scene, replays() ? "scene" : "--scene") ||
+        !known(options_.mainScene, replays() ? "main-scene" : "--main-scene"))
+        return false;
     if (!options_.mainScene.empty() && !options_.scene.empty() &&
         options_.scene != scenes.sceneName(0)) {
         engine_->app().fail("--main-scene starts from the first scene, '" + scenes.sceneName(0) +
