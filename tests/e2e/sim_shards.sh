@@ -21,6 +21,10 @@ check() {
 
 check battles battles --levels 4-6 --runs 6 --board 2x3,1x2
 check campaign campaign --players 6 --levels 3
+printf '{"SDK_adTimerInter": 30}' >a.json
+printf '{"SDK_adTimerInter": 90}' >b.json
+check sessions sessions --players 5 --days 2 --sessions-per-day 2 --levels-per-session 2 \
+    --remote a.json --remote b.json
 
 "$gyrix" sim merge battles-0.json battles-1.json battles-2.json >/dev/null 2>err &&
     fail "a merge without part 3 was taken"
