@@ -1,7 +1,7 @@
 #include "sim/SimGame.h"
 
+#include "engine/install/EngineInstall.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/systems/EngineSystems.h"
 #include "game/AttackManager.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"

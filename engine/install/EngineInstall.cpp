@@ -1,4 +1,4 @@
-#include "engine/systems/EngineSystems.h"
+#include "engine/install/EngineInstall.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
