@@ -135,7 +135,7 @@ namespace {
 // Returns why the set-up failed, or nothing.
 std::string installLayers(Engine& engine, ControlScript& script, const HubInstallOptions& hub) {
     std::string error;
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
     installHub(engine, &script, hub, &error);

@@ -71,7 +71,7 @@ void installTouchCommands(Engine& engine, ControlScript& script) {
     });
 }
 
-void installEngineSystems(Engine& engine, ControlScript& script) {
+void installEngine(Engine& engine, ControlScript& script) {
     installPhysics(engine);
     installNavigation(engine);
     installTouchInput(engine);

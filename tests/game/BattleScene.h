@@ -66,7 +66,7 @@ inline void registerBattleScene(Engine& engine) {
 // registered, driven through the control script.
 struct GameRun {
     explicit GameRun(uint64_t seed = 1) : engine(Engine::Options{seed, true}) {
-        installEngineSystems(engine, script);
+        installEngine(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
         registerBattleScene(engine);

@@ -33,7 +33,7 @@ class BoardGame {
 public:
     explicit BoardGame(std::unique_ptr<SettingsStore> store = nullptr) {
         if (store) engine.setStore(std::move(store));
-        installEngineSystems(engine, script);
+        installEngine(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
         engine.scenes().registerScene("board", [](SceneBuilder& b) {
