@@ -179,6 +179,7 @@ struct StateCase {
 const StateCase kStates[] = {
     {"DailyDue", ""},
     {"DailyLater", "pref isFirstTime1 1\n"},
+    {"DailyClaimed", "tap DailyClaim\nframes 5\n"},
     {"Board", "call DailyReward.CloseDialog\n"},
     {"Settings", "call DailyReward.CloseDialog\ntap SettingsBtn\n"},
     {"StarRating", "call DailyReward.CloseDialog\ntap SettingsBtn\ntap RateUsBtn\ntap RateStar3\n"},
