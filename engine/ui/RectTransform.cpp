@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/scene_format/FieldTable.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/ModalPanel.h"
 
 #include <algorithm>
@@ -60,12 +61,22 @@ ScreenRect RectTransform::parentRect() const {
 
 ScreenRect RectTransform::screenRect() const {
     ScreenRect parent = parentRect();
-    glm::vec2 low = parent.pointAt(anchorMin);
-    glm::vec2 high = parent.pointAt(anchorMax);
-    float scale = Screen::of(engine()).uiScale();
-    glm::vec2 size = high - low + sizeDelta * scale;
-    glm::vec2 pivotAt = low + (high - low) * pivot + anchoredPosition() * scale;
-    glm::vec2 min = pivotAt - size * pivot;
+    const Screen& screen = Screen::of(engine());
+    // In landscape a LandscapeRect, where there is one, says where it sits.
+    auto* landscape =
+        screen.width() > screen.height() ? gameObject().getComponent<LandscapeRect>() : nullptr;
+    if (landscape && !landscape->enabled()) landscape = nullptr;
+    glm::vec2 aMin = landscape ? landscape->anchorMin : anchorMin;
+    glm::vec2 aMax = landscape ? landscape->anchorMax : anchorMax;
+    glm::vec2 at = landscape ? landscape->position : anchoredPosition();
+    glm::vec2 p = landscape ? landscape->pivot : pivot;
+    glm::vec2 delta = landscape ? landscape->sizeDelta : sizeDelta;
+    glm::vec2 low = parent.pointAt(aMin);
+    glm::vec2 high = parent.pointAt(aMax);
+    float scale = screen.uiScale();
+    glm::vec2 size = high - low + delta * scale;
+    glm::vec2 pivotAt = low + (high - low) * p + at * scale;
+    glm::vec2 min = pivotAt - size * p;
     return {min, min + size};
 }
 

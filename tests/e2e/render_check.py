@@ -109,7 +109,10 @@ class Scene:
     def to_screen(self, point, width, height):
         """Pixel (x, y from the top) where the main camera shows a world point; None behind it."""
         cam = self.camera()
-        fov = cam["components"]["Camera"].get("fieldOfView", 60.0)
+        fields = cam["components"]["Camera"]
+        fov = fields.get("fieldOfView", 60.0)
+        if width > height and fields.get("landscapeFieldOfView", 0) > 0:
+            fov = fields["landscapeFieldOfView"]
         view = rotate(conjugate(cam["rotation"]), [p - c for p, c in zip(point, cam["position"])])
         if view[2] <= 0:
             return None
@@ -131,9 +134,17 @@ class Scene:
                 parent = self.objects[parent]["parent"]
             pmin, pmax = ((0, 0), (width, height)) if parent is None else rect_of(parent)
             rt = entry["components"]["RectTransform"]
+            pos = entry["json"].get("position", [0, 0, 0])
+            if width > height and "LandscapeRect" in entry["components"]:
+                rt = entry["components"]["LandscapeRect"]
+                pos = rt.get("position", [0, 0])
             amin, amax = rt.get("anchorMin", [0.5, 0.5]), rt.get("anchorMax", [0.5, 0.5])
             pivot, delta = rt.get("pivot", [0.5, 0.5]), rt.get("sizeDelta", [100, 100])
-            pos = entry["json"].get("position", [0, 0, 0])
+            # Sizes are for the portrait phone, or a 1280x900 landscape screen (Screen::uiScale).
+            scale = (min(width / 1280, height / 900) if width > height
+                     else min(width / 720, height / 1280))
+            delta = [d * scale for d in delta]
+            pos = [p * scale for p in pos]
             out = []
             for axis in range(2):
                 low = pmin[axis] + (pmax[axis] - pmin[axis]) * amin[axis]

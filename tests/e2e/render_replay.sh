@@ -14,7 +14,9 @@ source "$here/window_setup.bash" "render replay" xdotool
 # In the window the person closes each full-screen ad with its close
 # control (top right, shown after 3 s), which only the ad sees; the headless
 # run that finds the click points lets the viewer watch and close them. No
-# banner takes room, so the headless layout is the window's.
+# banner fills, but the window keeps the game scene's bottom banner room
+# (an adaptive banner 56 dp tall on a screen 360 dp across: 112 px), which
+# the headless run is given too, so its layout is the window's.
 cat > "$work/profile.json" <<'JSON'
 {"viewer": {"acts": "never", "watchSeconds": 1.5},
  "max": {"banner": {"fill": 0}}, "admob": {"banner": {"fill": 0}}}
@@ -24,6 +26,7 @@ printf 'pref Coins 200000\n' | "$gyrix" --headless --scene main --data-dir "$wor
 cp -r "$work/data" "$work/dry-data"
 "$gyrix" --headless --data-dir "$work/dry-data" --profile "$work/dry-profile.json" --record "$work/dry.rec" \
     >/dev/null 2>"$work/dry.log" <<'SCRIPT' || { echo "render replay: the headless run failed"; tail -3 "$work/dry.log"; exit 1; }
+window 720 1280 112
 advance 12
 tap DailyClose
 tap spawnBtn
@@ -157,6 +160,9 @@ def fail(what):
     sys.exit("render replay: " + what)
 if "mode window" not in lines:
     fail("the recording does not say it was made in the window")
+if "window 720 1280 112" not in lines:
+    fail("the window did not keep the banner's 112 px that the click points assume: %s"
+         % [l for l in lines if l.startswith("window ")])
 presses = sum(1 for l in lines if l.startswith("touch down "))
 if presses != 9:
     fail("the recording should hold 9 presses (two on ads), not %d" % presses)
