@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ AdmobRVInter* AdmobRVInter::Instance() {
 }
 
 void AdmobRVInter::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 double AdmobRVInter::now() const {
@@ -53,7 +53,7 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 void AdmobRVInter::loadAdmobRVInter() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedInterestitial,
                                               {}, nullptr);
@@ -114,7 +114,7 @@ void AdmobRVInter::rewardEarned(const std::shared_ptr<RewardedShows::Show>& show
 }
 
 void AdmobRVInter::onClosed(const AdmobFullScreenAd* ad) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("Rewarded interstitial ad full screen content closed.");
     shows_.close(shows_.ofAd(ad), now());
     invokeLoadCall = true;
@@ -138,14 +138,14 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick,
                                                       AdFormats::RewardedInterestitial,
                                                       hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;
-        if (Quorvex* hub = Quorvex::Instance()) hub->pauseOpenAdsTemporarily();
+        if (HubState* hub = HubState::Instance()) hub->pauseOpenAdsTemporarily();
     };
     const AdmobFullScreenAd* raw = &ad;
     ad.OnAdFullScreenContentClosed = [self, raw] {
@@ -166,7 +166,7 @@ void AdmobRVInter::UnRegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
 }
 
 void AdmobRVInter::onPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Rewarded interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
         ".");

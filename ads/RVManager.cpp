@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ void RVManager::Awake() {
 }
 
 void RVManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void RVManager::Start() {
@@ -93,7 +93,7 @@ void RVManager::decide() {
 // ---- Loading -------------------------------------------------------------------
 
 void RVManager::loadRewardedVideoAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (hub->areRewardedAdmob) {
         FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
@@ -107,7 +107,7 @@ void RVManager::loadRewardedVideoAds() {
 }
 
 void RVManager::loadAdmobRewardedAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (rewardedVideoAd) {
         rewardedVideoAd->Destroy();
@@ -140,7 +140,7 @@ void RVManager::OnRewardedAdLoadFailedEvent(const std::string&, const MaxErrorIn
 // ---- Availability and showing ------------------------------------------------------
 
 bool RVManager::isRewardedVideoAdAvailable() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return false;
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) return true;
@@ -155,7 +155,7 @@ bool RVManager::isRewardedVideoAdAvailable() {
 
 void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (!hub->AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
@@ -198,8 +198,8 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxRew
     rewardEarned(shows_.oldestOpen(now()));
 }
 
-Quorvex* RVManager::noteClosed() {
-    Quorvex* hub = Quorvex::Instance();
+HubState* RVManager::noteClosed() {
+    HubState* hub = HubState::Instance();
     if (!hub) return nullptr;
     log("HandleRewardedVideoAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -211,7 +211,7 @@ Quorvex* RVManager::noteClosed() {
 // Max pays inside its close event; Admob's close is handled at the next
 // per-frame step.
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
-    Quorvex* hub = noteClosed();
+    HubState* hub = noteClosed();
     if (!hub) return;
     shows_.close(shows_.onScreen(), now());
     decide();
@@ -219,7 +219,7 @@ void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
 }
 
 void RVManager::onAdmobClosed(const AdmobFullScreenAd* ad) {
-    Quorvex* hub = noteClosed();
+    HubState* hub = noteClosed();
     if (!hub) return;
     shows_.close(shows_.ofAd(ad), now());
     hub->enableOpenAdsWhichWereTemporarilyPaused();
@@ -228,7 +228,7 @@ void RVManager::onAdmobClosed(const AdmobFullScreenAd* ad) {
 // ---- Paid and the remaining events -------------------------------------------------------
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& impressionData) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager& firebase = *FirebaseManager::Instance();
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(impressionData);
@@ -249,7 +249,7 @@ void RVManager::OnRewardedAdLoadedEvent(const std::string&, const MaxAdInfo&) {
 void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const MaxAdInfo&) {}
 
 void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                   hub->Placeholder_RV, &adInfo);
 }
@@ -257,7 +257,7 @@ void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
 void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
                                                  const MaxAdInfo&) {
     shows_.failToOpen(shows_.onScreen());
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
@@ -276,7 +276,7 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("HandleRewardedVideoAdClicked event received");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                       hub->Placeholder_RV, nullptr);
     };
@@ -284,7 +284,7 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
         if (!self) return;
         self->shows_.failToOpen(self->shows_.ofAd(raw));
         self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-        if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -292,7 +292,7 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
 }
 
 void RVManager::onAdmobPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Admob Ad Paid.");
     hub->lastAdShownTime = engine().clock().utcNow();

@@ -12,7 +12,7 @@
 
 namespace gyrix {
 
-class Quorvex;
+class HubState;
 
 // Loads and shows rewarded videos on the network the hub's areRewardedAdmob
 // names, decides at the end of each video whether the viewer earned the
@@ -65,7 +65,7 @@ private:
     void registerAdmobHandlers(AdmobRewardedAd& ad);
     // What a close does on either network before that network's own step;
     // the hub, or none when there is no hub.
-    Quorvex* noteClosed();
+    HubState* noteClosed();
     void onAdmobClosed(const AdmobFullScreenAd* ad);
     void onAdmobPaid(const AdmobAdValue& value);
 
