@@ -153,6 +153,12 @@ const BrokenRule kRules[] = {
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
+    {"StorePageWithoutAHost",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] = "https:///details?id=1";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
     {"StorePageWithASpace",
      [](auto& s) {
          component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
