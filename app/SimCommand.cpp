@@ -25,12 +25,12 @@ namespace {
 constexpr std::string_view kPlayersBoard = "campaign:";
 constexpr int kBoardPlayers = 100;
 
-// Errors only (why a scene does not build, say): the info lines of thousands
+// Errors and warnings only (why a scene does not build, say): the info lines of thousands
 // of battles would bury them.
 class ErrorSink final : public StderrSink {
 public:
     void write(const LogEntry& entry) override {
-        if (entry.level == LogLevel::Error) StderrSink::write(entry);
+        if (entry.level != LogLevel::Info) StderrSink::write(entry);
     }
 };
 

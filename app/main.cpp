@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/SdlVibrator.h"
 #include "render/Window.h"
+#include "sdk/VibratorStandIn.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -77,7 +79,12 @@ int run(int argc, char** argv) {
     }
     if (sim.chosen()) return sim.run();
     if (describe) {
-        App::describeComponents(std::cout);
+        try {
+            App::describeComponents(std::cout);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "gyrix: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     options.dataDir = dataDir;
@@ -146,7 +153,9 @@ int run(int argc, char** argv) {
         glm::ivec2 size = window->drawableSize();
         Screen::of(app.engine()).setSize(size.x, size.y);
         Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
-        Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
+        // The controller's motor, with every pulse still recorded.
+        Vibrator::set(app.engine(), std::make_unique<VibratorStandIn>(
+                                        app.engine(), std::make_unique<SdlVibrator>()));
     }
     if (!app.engine().headless()) claimOverlayPresses(app.engine());
     if (int code = app.runSetup(std::cerr)) return code;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game's own screenshot command: the
 # board of a new device, a battle of a full board against level 20, and the
-# win panel after a level is won; and the hub test scene after a rewarded video.
+# win panel after a level is won; and the hub test scene after a rewarded video,
+# with a top banner, and with a medium rectangle at the centre.
 # Usage: docs/make_screenshots.sh [GYRIX_BINARY]   (default: build/release/app/gyrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,4 +46,12 @@ shot "$work/winner" 'advance 1\ntap DailyClaim\nadvance 2\ntap fightBtn\nadvance
 # The person closes the start-up app-open ad and watches the video to its end.
 shot "$work/hub" 'advance 4\nad close\nadvance 1\ntap InitialiseAds\nadvance 2\ntap ShowRewardedVideo\nadvance 1\nad watch\nadvance 1\n' \
   docs/hubtest.png --main-scene hubtest
-echo "make screenshots: docs/board.png, docs/battle.png, docs/win.png and docs/hubtest.png"
+# A top banner, and a video closed before its end: the panel keeps clear of
+# the banner and shows the hub's line for the unrewarded video.
+shot "$work/hub-top" 'advance 4\nad close\nadvance 1\ntap BannerPosition\ntap InitialiseAds\nadvance 2\ntap ShowBanner\nadvance 2\ntap ShowRewardedVideo\nadvance 1\nad close\nadvance 5\n' \
+  docs/hubtest-top-banner.png --main-scene hubtest
+# The medium rectangle at the centre: the controls above it, state and log below.
+shot "$work/hub-mrec" 'advance 4\nad close\nadvance 1\ntap BannerPosition\ntap BannerPosition\ntap BannerPosition\ntap BannerPosition\ntap BannerPosition\ntap BannerPosition\ntap InitialiseAds\nadvance 2\ntap HideBanner\ntap ShowBigBanner\nadvance 2\n' \
+  docs/hubtest-mrec.png --main-scene hubtest
+echo "make screenshots: docs/board.png, docs/battle.png, docs/win.png, docs/hubtest.png,"
+echo "  docs/hubtest-top-banner.png and docs/hubtest-mrec.png"

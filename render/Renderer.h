@@ -1,9 +1,11 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/InterfaceRenderer.h"
 #include "render/OverlayBox.h"
+#include "render/SceneGatherer.h"
 #include "render/SceneRenderer.h"
 
 #include <cstdint>
@@ -16,10 +18,10 @@ namespace gyrix {
 
 class Engine;
 
-// The OpenGL 3.3 core renderer: the world through the main camera, then the
-// interface over it. It reads the engine and keeps nothing of the game. It
-// knows no window system: the platform layer makes the context current
-// before create() and presents what was drawn.
+// The renderer, on OpenGL 3.3 core (ES 3.0 on the web): the world through
+// the main camera, then the interface over it. It reads the engine and keeps
+// nothing of the game. It knows no window system: the platform layer makes
+// the context current before create() and presents what was drawn.
 class Renderer {
 public:
     // Null, with what went wrong in `error` (a missing font, a shader the
@@ -41,6 +43,8 @@ private:
 
     std::unique_ptr<Font> regular_, bold_;
     std::unique_ptr<Canvas> canvas_;
+    SceneGatherer gatherer_;
+    DrawList world_; // this frame's, kept to reuse its room
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<InterfaceRenderer> interface_;
 };

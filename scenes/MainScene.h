@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,8 @@ struct MainSceneFiles {
     std::filesystem::path dir;
     nlohmann::json board, battle;
     std::optional<nlohmann::json> services; // with MainSceneServices::With
+    // Set once the files' warnings have been logged.
+    mutable std::atomic_flag warned;
     // Reads the files from `dir` (empty: sceneDirectory()); throws naming
     // the file and what is wrong with it.
     static std::shared_ptr<const MainSceneFiles>

@@ -117,9 +117,9 @@ class Scene:
         ndc = (view[0] / (view[2] * tan_half * width / height), view[1] / (view[2] * tan_half))
         return ((ndc[0] * 0.5 + 0.5) * width, height - (ndc[1] * 0.5 + 0.5) * height)
 
-    def widget_rects(self, width, height):
+    def widget_rects(self, width, height, hidden_too=False):
         """Screen rectangles (x0, y0, x1, y1 from the top) of the active widgets that draw
-        something, by object path."""
+        something (with hidden_too, of those hidden as well), by object path."""
         rects, cache = {}, {}
 
         def rect_of(path):
@@ -146,7 +146,7 @@ class Scene:
 
         for path, entry in self.objects.items():
             comps = entry["components"]
-            if entry["active"] and "RectTransform" in comps and ({"Image", "Text", "Slider"} & set(comps)):
+            if (entry["active"] or hidden_too) and "RectTransform" in comps and ({"Image", "Text", "Slider"} & set(comps)):
                 (x0, y0), (x1, y1) = rect_of(path)
                 rects[path] = (x0, height - y1, x1, height - y0)
         return rects
@@ -375,7 +375,7 @@ def point(scenes, width, height, path):
     scene = Scene(Path(scenes) / "main.json", Path(scenes) / "main_battle.json")
     entry = scene.objects[path]
     if "RectTransform" in entry["components"]:
-        x0, y0, x1, y1 = scene.widget_rects(width, height)[path]
+        x0, y0, x1, y1 = scene.widget_rects(width, height, hidden_too=True)[path]
         print(f"{round((x0 + x1) / 2)} {round((y0 + y1) / 2)}")
         return
     x, y, z = entry["position"]

@@ -25,10 +25,12 @@ cp -r "$work/data" "$work/dry-data"
 "$gyrix" --headless --data-dir "$work/dry-data" --profile "$work/dry-profile.json" --record "$work/dry.rec" \
     >/dev/null 2>"$work/dry.log" <<'SCRIPT' || { echo "render replay: the headless run failed"; tail -3 "$work/dry.log"; exit 1; }
 advance 12
+tap DailyClose
 tap spawnBtn
 advance 0.5
 drag tile:0 tile:1
 drag tile:1 tile:6
+tap CloseUnlock
 tap FightBtn
 advance 25
 tap ClaimBtn
@@ -42,7 +44,7 @@ for line in open(sys.argv[1]):
         print(round(float(word[2]) - 0.5), round(1280 - float(word[3]) - 0.5))
 POINTS
 )
-[ ${#points[@]} -eq 10 ] || { echo "render replay: the headless run made ${#points[@]} presses and releases, not 10"; exit 1; }
+[ ${#points[@]} -eq 14 ] || { echo "render replay: the headless run made ${#points[@]} presses and releases, not 14"; exit 1; }
 
 # Waits until the recording's latest checkpoint satisfies a Python condition on `s`.
 cat > "$work/wait.py" <<'WAIT'
@@ -100,15 +102,19 @@ PLAY
   close_ad
   echo "sleep 0.5"
   click ${points[0]}
+  wait_for 'not s["shown"].get("DailyRewardDilog")' 20
+  click ${points[2]}
   wait_for 's["board"][0] == 1' 20
-  drag ${points[2]} ${points[3]}
-  wait_for 's["board"][1] == 1 and s["board"][0] == 0' 20
   drag ${points[4]} ${points[5]}
+  wait_for 's["board"][1] == 1 and s["board"][0] == 0' 20
+  drag ${points[6]} ${points[7]}
   wait_for 's["board"][6] == 2' 20
-  click ${points[6]}
+  click ${points[8]}
+  wait_for 'not s["shown"].get("getGyrixPanel")' 20
+  click ${points[10]}
   wait_for 's["shown"].get("levelWinPanel")' 120
   echo "sleep 0.5"
-  click ${points[8]}
+  click ${points[12]}
   close_ad # the reward's video, watched to its end
   wait_for 'not s["shown"].get("levelWinPanel")' 30
   cat <<'PLAY'
@@ -152,8 +158,8 @@ def fail(what):
 if "mode window" not in lines:
     fail("the recording does not say it was made in the window")
 presses = sum(1 for l in lines if l.startswith("touch down "))
-if presses != 7:
-    fail("the recording should hold 7 presses (two on ads), not %d" % presses)
+if presses != 9:
+    fail("the recording should hold 9 presses (two on ads), not %d" % presses)
 lengths = {l for l in lines if l.startswith("frame ")}
 if len(lengths) < 3:
     fail("the window's frames should each be as long as they took: %s" % sorted(lengths)[:5])

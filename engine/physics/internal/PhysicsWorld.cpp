@@ -383,7 +383,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::of(Engine& engine) {
-    return engine.findService<PhysicsWorld>();
+    return engine.findContext<PhysicsWorld>();
 }
 
 void PhysicsWorld::install(Engine& engine) {
@@ -396,7 +396,7 @@ void PhysicsWorld::install(Engine& engine) {
         gCalculateCombinedRestitutionCallback = averageRestitution;
         return true;
     }();
-    PhysicsWorld& world = engine.service<PhysicsWorld>();
+    PhysicsWorld& world = engine.context<PhysicsWorld>();
     engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }
 
