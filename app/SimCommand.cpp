@@ -174,6 +174,7 @@ SimCommand::SimCommand(CLI::App& cli) {
     addLimit(*campaign_, limit_);
     addRunOptions(*campaign_, threads_, sceneDir_, compare_, shard_);
     campaign_->add_option("--json", json_, "write the figures as JSON to this file");
+    campaign_->add_option("--csv", csv_, "write the figures as CSV to this file");
     campaign_->add_option("--plot", plot_, "draw the figures per level into this PNG or SVG file");
 
     sessions_ = sim_->add_subcommand(
@@ -243,7 +244,7 @@ SimCommand::SimCommand(CLI::App& cli) {
                  "whole run, as one run without --shard gives them");
     merge_->add_option("parts", parts_, "the part files, every I of one N once")->required();
     merge_->add_option("--json", json_, "write the figures as JSON to this file");
-    merge_->add_option("--csv", csv_, "write the figures as CSV to this file (battles)");
+    merge_->add_option("--csv", csv_, "write the figures as CSV to this file");
     merge_->add_option("--plot", plot_, "draw the figures per level into this PNG or SVG file");
 }
 
@@ -289,6 +290,12 @@ void SimCommand::prepare() {
                                             ": not a JSON object of remote values");
             o.variants.emplace_back(std::filesystem::path(file).stem().string(), values);
         }
+        // Two files of one name in different folders are told apart by their paths.
+        for (size_t i = 0; i < o.variants.size(); ++i)
+            for (size_t j = 0; j < o.variants.size(); ++j)
+                if (i != j && std::filesystem::path(remotes_[i]).stem() ==
+                                  std::filesystem::path(remotes_[j]).stem())
+                    o.variants[i].first = remotes_[i];
         if (o.variants.empty()) o.variants.emplace_back("app values", nlohmann::json::object());
     } else if (campaign_->parsed()) {
         CampaignOptions& o = campaignOptions_;
@@ -408,10 +415,17 @@ void SimCommand::report(const std::string& command, const nlohmann::json& args,
     } else {
         std::cout << "policy " << args.at("policy").get<std::string>() << ", "
                   << args.at("players").get<int>() << " players\n";
-        show(summaries<CampaignLevel, CampaignTally>(tallies, labels),
+        auto levels = summaries<CampaignLevel, CampaignTally>(tallies, labels);
+        show(levels,
              Reports<CampaignLevel>{printCampaignTable, printCampaignComparison, campaignJson,
                                     campaignPlot},
              outputs, writer);
+        if (!csv_.empty())
+            writer.write([&] {
+                std::ostringstream csv;
+                writeCampaignCsv(csv, levels.back().levels);
+                writeOutputFile(csv_, csv.str());
+            });
     }
     writer.finish();
 }

@@ -95,18 +95,18 @@ int run(int argc, char** argv) {
         std::filesystem::equivalent(record, options.script, same)) {
         std::cerr << "gyrix: --record would overwrite the script it runs, '" << options.script
                   << "'\n";
-        return 1;
+        return 2;
     }
 
     Log::get().addSink(std::make_shared<StderrSink>());
     if (options.headless && !screenshot.empty()) {
         std::cerr << "gyrix: --screenshot draws the window's frame; it cannot go with --headless\n";
-        return 1;
+        return 2;
     }
     if (!screenshot.empty() && options.script.empty()) {
         std::cerr
             << "gyrix: --screenshot needs a --script to run the frames it shows the last of\n";
-        return 1;
+        return 2;
     }
     std::ifstream file;
     if (!options.script.empty()) {
