@@ -69,7 +69,12 @@ int run(int argc, char** argv) {
                  "print the scene format: every component with its fields, types, units, limits "
                  "and defaults (Markdown), then leave");
     SimCommand sim(cli);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is no error; a wrong argument exits 2, as a wrong script line does.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
     if (sim.chosen()) return sim.run();
     if (describe) {
         App::describeComponents(std::cout);

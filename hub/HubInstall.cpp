@@ -22,7 +22,7 @@
 #include "hub/Quorvex.h"
 #include "hub/RateUSManager.h"
 #include "hub/RateUsOrientationManager.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/AdScreen.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ReviewSheet.h"
@@ -142,8 +142,12 @@ bool installHub(Engine& engine, ControlScript* script, const HubInstallOptions& 
 
     // Without the file the scene's shipped values stand; the game runs either way.
     std::string why;
-    if (!options.configFile.empty() && !ServiceSettings::of(engine).load(options.configFile, &why))
+    std::vector<std::string> refused;
+    if (!options.configFile.empty() &&
+        !ServiceSettings::of(engine).load(options.configFile, &why, &refused))
         Log::get().error(why + "; the shipped service settings are used");
+    for (const std::string& line : refused)
+        Log::get().error(line + "; the shipped value is used, the other settings apply");
 
     if (script) addScriptSupport(engine, *script);
     return true;

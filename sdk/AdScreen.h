@@ -17,6 +17,7 @@ enum class RewardOrder {
     BeforeClose,       // at the end of the video, while it is still on screen
     AfterClose,        // in the same delivery as the close, right after it
     AfterCloseHandled, // a frame after the close, once the app has handled it
+    AfterNextShow,     // only once the next full-screen ad is on screen (a late report)
 };
 // When a full-screen ad reports its paid impression, against its close.
 enum class PaidOrder { BeforeClose, AfterClose };
@@ -109,6 +110,7 @@ private:
 
     Engine& engine_;
     std::shared_ptr<Show> current_;
+    std::vector<std::function<void()>> lateRewards_; // reported once the next ad is on screen
     std::vector<Banner> banners_;
 };
 

@@ -162,10 +162,10 @@ void MaxStandIn::show(const std::string& format, const std::string& unitId) {
         failure = "Another full-screen ad is on screen.";
     traffic_.call(kNetwork, format, unitId, "show", ordered_json::object(),
                   failure.empty() ? "shown" : "display failed: " + failure);
-    if (failure.empty()) {
-        ready = false; // one show per loaded ad
-        return;
-    }
+    // One show per loaded ad, and a failed display uses it up as well: the
+    // next attempt finds none.
+    ready = false;
+    if (failure.empty()) return;
     ServiceQueue::get().post(0, [this, format, unitId, adInfo, failure, &events] {
         traffic_.event(kNetwork, format, unitId, "OnAdDisplayFailedEvent", {{"message", failure}});
         events.OnAdDisplayFailedEvent.raise(unitId, MaxErrorInfo{failure}, adInfo);

@@ -4,8 +4,8 @@ them, and fails on an edge the layering does not allow: a module or layer may
 include only what lies below it (ALLOWED, closed transitively), and nobody
 outside a module includes its internal/ headers. The build enforces the
 engine's edges through include roots; this check covers the rest (game must
-not reach ads/ past the hub's facade, hub and ads stay one library) and keeps
-the picture readable."""
+not reach ads/ past the hub's facade, the ad managers see the hub's state and
+trackers but never its facade) and keeps the picture readable."""
 import os
 import re
 import sys
@@ -27,8 +27,10 @@ ALLOWED = {
     "engine/systems": ["engine/store", "engine/navigation", "engine/audio", "engine/ui",
                        "engine/visuals", "engine/haptics", "engine/script"],
     "sdk": ["engine/systems"],
-    "hub": ["sdk", "ads"],
-    "ads": ["sdk", "hub"],
+    "hub/state": ["sdk"],
+    "hub/analytics": ["hub/state"],
+    "ads": ["hub/analytics"],
+    "hub": ["ads"],
     "game": ["hub"],
     "scenes": ["game", "hub"],
     "render": ["engine/systems", "sdk"],

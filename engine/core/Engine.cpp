@@ -113,8 +113,7 @@ void Engine::frame(float realSeconds) {
         h.fn(realSeconds);
     inFrame_ = true;
     time_.advance(realSeconds);
-    if (fakeClock_)
-        fakeClock_->advance(std::chrono::milliseconds(std::llround(double(realSeconds) * 1000.0)));
+    if (fakeClock_) fakeClock_->advance(realSeconds);
 
     auto runStage = [this](FrameStage stage) {
         auto hooks = hooks_[size_t(stage)]; // a hook may remove itself
