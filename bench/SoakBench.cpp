@@ -1,6 +1,7 @@
-// The whole app headless for 8,000 levels (about eight hours of play) in one process: every level
-// buys, fights to the outcome, leaves the panel and reloads the game scene, with the hub and its
-// services running as on a device. The board starts strong enough to win most levels, so the level
+// The whole app headless for 8,000 levels (about eleven hours of play) in
+// one process: every level buys, fights to the outcome, leaves the panel and
+// reloads the game scene, with the hub and its services running as on a
+// device. The board starts strong enough to win most levels, so the level
 // number climbs into the layouts drawn at random.
 //
 // Counters: rss50_mb and rss_end_mb, the resident memory after level 50 and

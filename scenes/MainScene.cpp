@@ -43,8 +43,7 @@ bool holds(SceneBuilder& builder, std::string_view type, const std::string& file
 void build(SceneBuilder& builder, const MainSceneFiles& files) {
     // The files build the same objects every time: what may be a mistake is
     // told once per run, not at every level or in every simulated battle.
-    SceneWarnings warnings =
-        files.warned.test_and_set() ? SceneWarnings::Quiet : SceneWarnings::Logged;
+    SceneWarnings warnings = files.warnNow() ? SceneWarnings::Logged : SceneWarnings::Quiet;
     auto part = [&](const nlohmann::json& description, const char* name) {
         return buildSceneFromJson(builder, description, (files.dir / name).string(), warnings);
     };
