@@ -1,6 +1,11 @@
 #include "app/WebPage.h"
 
+#include "app/AdOverlay.h"
+#include "app/ConsentOverlay.h"
+#include "app/ReviewOverlay.h"
+#include "engine/core/Screen.h"
 #include "engine/store/SqliteSettingsStore.h"
+#include "engine/ui/TouchInput.h"
 
 #include <emscripten.h>
 #include <iostream>
@@ -31,7 +36,11 @@ void WebPage::play(std::unique_ptr<App> app, std::unique_ptr<Window> window,
 
 void WebPage::keepData(App& app) {
     if (auto* store = dynamic_cast<SqliteSettingsStore*>(&app.engine().store()))
-        store->setSavedObserver([] { EM_ASM({ if (Module.gyrixDataSaved) Module.gyrixDataSaved(); }); });
+        store->setSavedObserver([] {
+            EM_ASM({
+                if (Module.gyrixDataSaved) Module.gyrixDataSaved();
+            });
+        });
 }
 
 WebPage* WebPage::current() {
@@ -48,7 +57,9 @@ void WebPage::frame(void* page) {
     if (failure.empty()) failure = self.app_->engine().app().failure();
     if (!failure.empty()) std::cerr << "gyrix: " << failure << '\n';
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.gyrixQuit) Module.gyrixQuit(); });
+    EM_ASM({
+        if (Module.gyrixQuit) Module.gyrixQuit();
+    });
     thePage().reset();
 }
 
@@ -63,6 +74,48 @@ EMSCRIPTEN_KEEPALIVE const char* gyrix_state() {
     static std::string text;
     gyrix::WebPage* page = gyrix::WebPage::current();
     text = page ? page->app().script().state().dump() : "";
+    return text.c_str();
+}
+
+// Where a press on NAME (as the control script names objects) lands:
+// {"x", "y"} in screen pixels from the bottom-left, with the screen's size
+// ("screen"), or {"error"}. For tests, which press there with the mouse.
+EMSCRIPTEN_KEEPALIVE const char* gyrix_locate(const char* name) {
+    static std::string text;
+    gyrix::WebPage* page = gyrix::WebPage::current();
+    if (!page) return "{\"error\":\"no game plays\"}";
+    gyrix::Engine& engine = page->app().engine();
+    std::string error;
+    auto at = gyrix::TouchInput::of(engine).pointOf(name, error);
+    gyrix::Screen& screen = gyrix::Screen::of(engine);
+    nlohmann::json out = {{"screen", {screen.width(), screen.height()}}};
+    if (at) {
+        out["x"] = at->x;
+        out["y"] = at->y;
+    } else {
+        out["error"] = error;
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
+// What the window draws over the game (ads, the consent form, the review
+// sheet), as boxes in screen pixels from the bottom-left with their texts.
+EMSCRIPTEN_KEEPALIVE const char* gyrix_overlay() {
+    static std::string text;
+    gyrix::WebPage* page = gyrix::WebPage::current();
+    if (!page) return "[]";
+    gyrix::Engine& engine = page->app().engine();
+    glm::ivec2 size(gyrix::Screen::of(engine).width(), gyrix::Screen::of(engine).height());
+    nlohmann::json out = nlohmann::json::array();
+    for (auto boxes :
+         {gyrix::AdOverlay::boxes(engine, size), gyrix::ReviewOverlay::boxes(engine, size),
+          gyrix::ConsentOverlay::boxes(engine, size)})
+        for (const gyrix::OverlayBox& box : boxes)
+            out.push_back({{"min", {box.min.x, box.min.y}},
+                           {"max", {box.max.x, box.max.y}},
+                           {"text", box.text}});
+    text = out.dump();
     return text.c_str();
 }
 

@@ -11,7 +11,7 @@ root=$PWD/build/web-deps
 prefix=$root/prefix
 # Source package and the version built; a change here rebuilds all.
 packages=(libsdl2 bullet recastnavigation sqlite3)
-stamp="$prefix/.built-$(printf '%s-' "${packages[@]}")v2"
+stamp="$prefix/.built-$(printf '%s-' "${packages[@]}")v3"
 [ -e "$stamp" ] && exit 0
 export NODE_PATH=/usr/share/nodejs
 jobs=${GYRIX_WEB_JOBS:-$(nproc)}
@@ -79,5 +79,10 @@ cp "$root"/build/bullet/src/*/lib*.a "$prefix/lib/"
 # The header-only libraries, from the system's packages: the toolchain looks
 # only in its own sysroot and in this prefix.
 for d in nlohmann glm stb CLI; do cp -r "/usr/include/$d" "$prefix/include/"; done
+# The desktop links Debian's libstb for the two stb parts the renderer uses.
+printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n' \
+  >"$root/build/stb.c"
+emcc -O2 -I"$prefix/include" -c "$root/build/stb.c" -o "$root/build/stb.o"
+emar rcs "$prefix/lib/libstb.a" "$root/build/stb.o"
 touch "$stamp"
 echo "web deps: built into $prefix"
