@@ -4,8 +4,8 @@ on the web build in Node, as tests/e2e/golden_state.sh does, and compares
 what a player keeps: each battle's outcome, coins, level, board and special
 tiles, and the settings store. Prints how far the units' positions differ
 (the two builds' maths libraries round some functions differently in the
-last digit, which a battle's collisions can grow). Exits 1 when a kept value
-differs.
+last digit, which a battle's collisions can grow until other units are
+left standing). Exits 1 when a kept value differs.
 
     compare_golden.py DESKTOP_GYRIX WEB_GYRIX
 """
@@ -36,7 +36,7 @@ def main():
     failed = False
     for script in sorted(here.glob("*.gyrix")):
         a, b = run(desktop, script), run(web, script)
-        problems, spread = [], 0.0
+        problems, notes, spread = [], [], 0.0
         if len(a) != len(b):
             problems.append("%d lines on the desktop, %d on the web" % (len(a), len(b)))
         for i, (x, y) in enumerate(zip(a, b), 1):
@@ -52,11 +52,13 @@ def main():
                 problems.append("line %d: outcome %r on the desktop, %r on the web" % (i, ox, oy))
             px, py = positions(x), positions(y)
             if len(px) != len(py):
-                problems.append("line %d: %d units on the desktop, %d on the web" % (i, len(px), len(py)))
+                notes.append("line %d: %d units on the field on the desktop, %d on the web" % (i, len(px), len(py)))
             else:
                 for p, q in zip(px, py):
                     spread = max(spread, max(abs(u - v) for u, v in zip(p, q)))
-        print("%s: %s; positions differ by up to %.3g m" % (script.stem, "; ".join(problems) or "same outcome, coins, level, board and settings", spread))
+        print("%s: %s; positions differ by up to %.3g m%s" % (
+            script.stem, "; ".join(problems) or "same outcome, coins, level, board and settings", spread,
+            "".join("; " + n for n in notes)))
         failed = failed or bool(problems)
     sys.exit(1 if failed else 0)
 

@@ -112,3 +112,34 @@ test('a player plays in the browser, and the progress is kept', { timeout: 60000
   t.diagnostic(`after the kill the purchase was ${paid ? 'kept' : 'not yet stored'}`);
   assert.deepEqual(errors, [], 'no script errors');
 });
+
+test('a session recorded in the browser replays headless on the web build', { timeout: 300000 }, async (t) => {
+  const { execFile } = require('node:child_process');
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const server = await b.serve();
+  const run = await b.launch(b.newProfile(), portrait);
+  t.after(async () => { await b.close(run); server.stop(); });
+  const page = run.page;
+  await g.open(page, server.url + 'index.html?seed=7&record=1');
+  await g.until(page, 'the start-up ad', (s) => s.ads.fullScreen, 20000);
+  await g.closeAd(page);
+  await g.click(page, 'DailyClaim');
+  await g.until(page, 'the reward claimed', (s) => !s.shown.DailyRewardDilog);
+  await g.click(page, 'fightBtn');
+  await g.until(page, 'the battle to start', (s) => s.battle.started);
+  await page.waitForTimeout(2000);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'gyrix-recording-')), 'session.gyrix');
+  await download.saveAs(file);
+  const text = fs.readFileSync(file, 'utf8');
+  assert.match(text, /^mode window$/m);
+  assert.match(text, /^expect-state /m);
+  const gyrix = path.resolve(__dirname, '../gyrix-node');
+  const result = await new Promise((resolve) => {
+    execFile(gyrix, ['--headless', '--script', file], { maxBuffer: 64 << 20 },
+             (error, stdout, stderr) => resolve({ code: error ? error.code : 0, stderr }));
+  });
+  assert.equal(result.code, 0, 'the replay reached every checkpoint:\n' + result.stderr.split('\n').slice(-5).join('\n'));
+});
