@@ -143,3 +143,21 @@ test('a session recorded in the browser replays headless on the web build', { ti
   });
   assert.equal(result.code, 0, 'the replay reached every checkpoint:\n' + result.stderr.split('\n').slice(-5).join('\n'));
 });
+
+test('without IndexedDB the page says progress is not kept, and the game plays', { timeout: 120000 }, async (t) => {
+  const server = await b.serve();
+  const run = await b.launch(b.newProfile(), portrait);
+  t.after(async () => { await b.close(run); server.stop(); });
+  const page = run.page;
+  // As a private window that keeps nothing: no IndexedDB to open.
+  await page.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { get: () => undefined }); });
+  await g.open(page, server.url + 'index.html?seed=7');
+  assert.equal((await page.evaluate(() => Module.gyrixStorage())).lasting, false);
+  const notice = page.locator('#notice');
+  assert.equal(await notice.isVisible(), true);
+  assert.match(await notice.textContent(), /progress is lost when the page closes/);
+  await g.until(page, 'the start-up ad', (s) => s.ads.fullScreen, 20000);
+  await g.closeAd(page);
+  await g.click(page, 'DailyClaim');
+  await g.until(page, 'the reward claimed', (s) => !s.shown.DailyRewardDilog);
+});

@@ -89,6 +89,11 @@
 
   function restoreData() {
     FS.mkdir(dataDir);
+    // Asked first: the file system gives up the whole program without it.
+    if (!window.indexedDB) {
+      storageFailed('no IndexedDB');
+      return;
+    }
     let mount;
     try {
       FS.mount(IDBFS, {}, dataDir);
@@ -98,7 +103,7 @@
       return;
     }
     addRunDependency('gyrix-data');
-    FS.syncfs(true, (err) => {
+    const restored = (err) => {
       if (err) {
         FS.unmount(dataDir);
         storageFailed(err);
@@ -106,7 +111,13 @@
         storage.mount = mount;
       }
       removeRunDependency('gyrix-data');
-    });
+    };
+    // Without IndexedDB at all the file system throws rather than answers.
+    try {
+      FS.syncfs(true, restored);
+    } catch (e) {
+      restored(e);
+    }
   }
 
   function writeProfile() {
