@@ -295,6 +295,12 @@ std::string TouchInput::tap(std::string_view name, const FrameRunner& runFrames)
     return {};
 }
 
+std::optional<glm::vec2> TouchInput::pointOf(std::string_view name, std::string& error) const {
+    GameObject* object = resolve(name, error);
+    if (!object) return std::nullopt;
+    return screenPointOf(*engine_, *object, name, error);
+}
+
 std::string TouchInput::drag(std::string_view fromName, std::string_view toName,
                              const FrameRunner& runFrames) {
     std::string error;
