@@ -12,11 +12,11 @@ namespace gyrix {
 // bindings never reach another.
 template <class Interface, class StandIn> class SdkBinding {
 public:
-    static Interface& get() {
-        Engine& engine = Engine::running();
+    static Interface& of(Engine& engine) {
         if (auto& bound = engine.service<Bound>().sdk) return *bound;
         return engine.template service<StandIn>();
     }
+    static Interface& get() { return of(Engine::running()); }
     static void use(std::unique_ptr<Interface> sdk) {
         Engine::running().service<Bound>().sdk = std::move(sdk);
     }

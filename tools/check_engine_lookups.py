@@ -31,7 +31,7 @@ FOLDERS = ["engine", "sdk", "hub", "ads", "game", "scenes", "sim", "render", "ap
 # removes some; raising one needs a reason in the commit.
 BASELINE = {
     "engine": 4,
-    "sdk": 52,
+    "sdk": 6,
     "hub": 102,
     "ads": 157,
     "game": 50,
