@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
 
 #include <algorithm>
 #include <cmath>

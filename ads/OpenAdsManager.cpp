@@ -7,8 +7,8 @@
 #include "ads/RVManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
+#include "hub/analytics/FirebaseManager.h"
 
 #include <array>
 #include <charconv>

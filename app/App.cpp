@@ -12,7 +12,7 @@
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"
 #include "hub/Quorvex.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 #include "scenes/HubTestScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SplashScene.h"

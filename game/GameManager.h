@@ -117,7 +117,7 @@ public:
     void InterstitialAd();
     void IncreseId();
 
-    // ---- Battle sounds and level outcome (BattleSounds.cpp, LevelOutcome.cpp) ----
+    // ---- Battle sounds (GameManagerBattleSounds.cpp), outcome (GameManagerLevelOutcome.cpp)
     // Plays the next of the three hit sounds on `source`; the rotation is shared.
     void PlayHitSound(AudioSource& source);
     void PlayBattleSound();
@@ -128,7 +128,7 @@ public:
     void NoThanksBtn();
     void ShowInterstitialAd();
 
-    // ---- Power-up unit (PowerUp.cpp) ---------------------------------------
+    // ---- Power-up unit (GameManagerPowerUp.cpp) ------------------------------
     void powerFullGyrixInstantiate();            // the offer's accept control: asks for a video
     void InterstitialAdForPowerFullInstaniate(); // the fallback when no video is ready
     // The ad's reward: drops a power-up unit onto the next special tile and

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Image.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 namespace gyrix {
 

@@ -22,7 +22,7 @@
 #include "hub/Quorvex.h"
 #include "hub/RateUSManager.h"
 #include "hub/RateUsOrientationManager.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/AdScreen.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ReviewSheet.h"

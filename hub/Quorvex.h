@@ -7,7 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RunInstance.h"
 #include "engine/core/SceneManager.h"
-#include "hub/FirebaseManager.h"
+#include "hub/analytics/FirebaseManager.h"
 #include "sdk/AdNetworkTypes.h"
 #include "sdk/ConsentSdk.h"
 #include "sdk/RemoteConfigSdk.h"

@@ -1,4 +1,4 @@
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 #include "TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "hub/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_Adjust.h"
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"

@@ -1,11 +1,11 @@
-#include "hub/FirebaseManager.h"
+#include "hub/analytics/FirebaseManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
 #include "hub/GooglePlayReviewManager.h"
 #include "hub/Quorvex.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
 #include "sdk/ServiceQueue.h"
 
 #include <algorithm>

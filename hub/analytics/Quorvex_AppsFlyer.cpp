@@ -1,10 +1,10 @@
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
-#include "hub/ServiceSettings.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/PushTokenSdk.h"
 
 namespace gyrix {
