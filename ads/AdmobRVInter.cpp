@@ -23,12 +23,15 @@ const FieldTableBase& AdmobRVInter::fields() {
 }
 
 AdmobRVInter* AdmobRVInter::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<AdmobRVInter>() : nullptr;
+    return _Instance.find();
+}
+
+AdmobRVInter* AdmobRVInter::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 void AdmobRVInter::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->log(msg);
 }
 
 void AdmobRVInter::Update() {
@@ -53,17 +56,17 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 void AdmobRVInter::loadAdmobRVInter() {
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (!hub) return;
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedInterestitial,
-                                              {}, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(
+        AdStatus::AdRequest, AdFormats::RewardedInterestitial, {}, nullptr);
     if (_rewardedInterstitialAd) {
         UnRegisterEventHandlers(*_rewardedInterstitialAd);
         _rewardedInterstitialAd->Destroy();
         _rewardedInterstitialAd.reset();
     }
     Ref<AdmobRVInter> self(this);
-    AdmobSdk::get().loadRewardedInterstitialAd(
+    AdmobSdk::of(engine()).loadRewardedInterstitialAd(
         hub->AdmobRVInterID, AdmobAdRequest{},
         [self](std::shared_ptr<AdmobRewardedInterstitialAd> ad, std::optional<AdmobAdError> error) {
             if (!self) return;
@@ -115,7 +118,7 @@ void AdmobRVInter::rewardEarned(int show) {
 }
 
 void AdmobRVInter::onClosed() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("Rewarded interstitial ad full screen content closed.");
     if (adRewarded) {
         adRewarded = false;
@@ -138,14 +141,14 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
-        if (Quorvex* hub = Quorvex::Instance())
-            FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick,
-                                                      AdFormats::RewardedInterestitial,
-                                                      hub->Placeholder_RVInter, nullptr);
+        if (Quorvex* hub = Quorvex::Instance(self->engine()))
+            FirebaseManager::Instance(self->engine())
+                ->logAdmobData(AdStatus::AdClick, AdFormats::RewardedInterestitial,
+                               hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;
-        if (Quorvex* hub = Quorvex::Instance()) hub->pauseOpenAdsTemporarily();
+        if (Quorvex* hub = Quorvex::Instance(self->engine())) hub->pauseOpenAdsTemporarily();
     };
     ad.OnAdFullScreenContentClosed = [self] {
         if (self) self->onClosed();
@@ -169,14 +172,14 @@ void AdmobRVInter::UnRegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
 }
 
 void AdmobRVInter::onPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (!hub) return;
     log("Rewarded interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
         ".");
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdPaid, AdFormats::RewardedInterestitial,
-                                              hub->Placeholder_RVInter, &value);
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);
+    FirebaseManager::Instance(engine())->logAdmobData(
+        AdStatus::AdPaid, AdFormats::RewardedInterestitial, hub->Placeholder_RVInter, &value);
 }
 
 } // namespace gyrix

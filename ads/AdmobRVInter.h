@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ class AdmobRVInter : public Component {
 public:
     // The active manager, looked up among the active objects; null while absent.
     static AdmobRVInter* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static AdmobRVInter* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();         // none but its meaning
 
     std::shared_ptr<AdmobRewardedInterstitialAd> _rewardedInterstitialAd; // loaded, to be shown
     int retryAttempt = 0;        // reloads scheduled in this run; never reset
@@ -56,6 +58,7 @@ private:
 
     int currentShow_ = 0;    // ads shown in this run; a reward belongs to one
     bool closeSeen_ = false; // the current show's ad has closed
+    static constexpr RunInstance<AdmobRVInter> _Instance{};
 };
 
 } // namespace gyrix

@@ -45,7 +45,7 @@ void OpenAdsManager::Awake() {
 }
 
 Quorvex& OpenAdsManager::hub() const {
-    return *Quorvex::Instance();
+    return *Quorvex::Instance(engine());
 }
 
 bool OpenAdsManager::inSplashScene() const {
@@ -65,22 +65,22 @@ std::string OpenAdsManager::floatText(float value) {
 void OpenAdsManager::loadFirstAdmobAds() {
     Quorvex& h = hub();
     if (h.areIntertitialsAdmob)
-        if (InterestitialsManager* inters = InterestitialsManager::Instance())
+        if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
     if (h.areRewardedAdmob)
-        if (RVManager* rewarded = RVManager::Instance()) rewarded->loadRewardedVideoAds();
+        if (RVManager* rewarded = RVManager::Instance(engine())) rewarded->loadRewardedVideoAds();
     // Absent while its object is inactive (rewarded interstitials not switched on).
     if (h.isRVInterAdmob)
-        if (AdmobRVInter* rvInter = AdmobRVInter::Instance()) rvInter->loadAdmobRVInter();
+        if (AdmobRVInter* rvInter = AdmobRVInter::Instance(engine())) rvInter->loadAdmobRVInter();
 }
 
 void OpenAdsManager::loadFirstMaxAds() {
     Quorvex& h = hub();
     if (!h.areIntertitialsAdmob)
-        if (InterestitialsManager* inters = InterestitialsManager::Instance())
+        if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
     if (!h.areRewardedAdmob)
-        if (RVManager* rewarded = RVManager::Instance()) rewarded->loadRewardedVideoAds();
+        if (RVManager* rewarded = RVManager::Instance(engine())) rewarded->loadRewardedVideoAds();
 }
 
 // ---- The per-frame step ------------------------------------------------------------
@@ -153,7 +153,7 @@ void OpenAdsManager::startUpDecision(bool& startUpMark) {
         }
         return;
     }
-    if (!FirebaseManager::Instance()->shouldShowOpenAdsBasedOnSessionNo()) {
+    if (!FirebaseManager::Instance(engine())->shouldShowOpenAdsBasedOnSessionNo()) {
         // shouldShowOpenAdsBasedOnSessionNo has said why.
         if (inSplashScene()) flg_stopSceneWaitRoutines = true;
         return;
@@ -221,8 +221,8 @@ void OpenAdsManager::hideBannersForAd() {
 
 void OpenAdsManager::showHiddenBanners() {
     Quorvex& h = hub();
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
+    MaxBanners* max = MaxBanners::Instance(engine());
     if (!admob || !max) return; // without the banner managers no banner was hidden
     if (h.OpenAdCheck_BannerBeingShown) {
         h.OpenAdCheck_BannerBeingShown = false;
@@ -296,7 +296,7 @@ bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() {
     log("Pause OpenAds Value is:" + boolText(h.isOpenAdsPaused()) +
         " & LastAdShow Time: " + FirebaseManager::decimalText(since));
     return since > kResumeSpacing && !h.isOpenAdsPaused() &&
-           FirebaseManager::Instance()->shouldShowOpenAdsBasedOnSessionNo();
+           FirebaseManager::Instance(engine())->shouldShowOpenAdsBasedOnSessionNo();
 }
 
 } // namespace gyrix

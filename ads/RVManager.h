@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 
@@ -23,7 +24,8 @@ class RVManager : public Component {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static RVManager* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static RVManager* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();      // none but its meaning
 
     std::function<void()> rewardedVideoAdCallbackAction; // completion of the current show
     bool rewardedVideoAdisCompleted = false;             // the current show earned its reward
@@ -74,6 +76,7 @@ private:
     std::shared_ptr<AdmobRewardedAd> shownAd_; // the Admob video of the current show
     int currentShow_ = 0;      // shows started in this run; the reward belongs to this one
     bool closeHandled_ = true; // the current show's close has been decided
+    static constexpr RunInstance<RVManager> _Instance{};
 };
 
 } // namespace gyrix

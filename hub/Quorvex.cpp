@@ -164,10 +164,11 @@ nlohmann::json Quorvex::publicState() const {
 }
 
 Quorvex* Quorvex::Instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (!_Instance.get(*engine)) _Instance.set(*engine, engine->findObjectOfType<Quorvex>());
-    return _Instance.get(*engine);
+    return _Instance.find();
+}
+
+Quorvex* Quorvex::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 bool Quorvex::isDuplicate() const {

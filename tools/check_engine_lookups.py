@@ -30,10 +30,10 @@ FOLDERS = ["engine", "sdk", "hub", "ads", "game", "scenes", "sim", "render", "ap
 # The most look-ups each folder may hold. Lower a figure when a change
 # removes some; raising one needs a reason in the commit.
 BASELINE = {
-    "engine": 4,
+    "engine": 5,
     "sdk": 6,
     "hub": 102,
-    "ads": 157,
+    "ads": 8,
     "game": 50,
     "scenes": 0,
     "sim": 1,

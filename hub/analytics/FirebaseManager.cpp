@@ -109,6 +109,10 @@ FirebaseManager* FirebaseManager::Instance() {
     return &_Instance.get();
 }
 
+FirebaseManager* FirebaseManager::Instance(Engine& engine) {
+    return &_Instance.of(engine);
+}
+
 void FirebaseManager::log(std::string_view msg) {
     if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
 }
