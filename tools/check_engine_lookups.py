@@ -32,7 +32,7 @@ FOLDERS = ["engine", "sdk", "hub", "ads", "game", "scenes", "sim", "render", "ap
 BASELINE = {
     "engine": 5,
     "sdk": 6,
-    "hub": 102,
+    "hub": 22,
     "ads": 8,
     "game": 50,
     "scenes": 0,
