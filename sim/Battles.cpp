@@ -27,9 +27,9 @@ int positiveNumber(std::string_view text, const std::string& spec) {
     return value;
 }
 
-int livePlayers() {
+int livePlayers(Engine& engine) {
     int count = 0;
-    for (auto& unit : AttackManager::instance->players)
+    for (auto& unit : AttackManager::instance.get(engine)->players)
         count += unit ? 1 : 0;
     return count;
 }
@@ -92,7 +92,7 @@ BattleResult playBattle(const BattleSetup& setup) {
             throw std::invalid_argument("no unit of level " + std::to_string(id) +
                                         "; the scene has levels 1 to " +
                                         std::to_string(gm.gyrixs.size()));
-    int fielded = livePlayers();
+    int fielded = livePlayers(gm.engine());
     int coins = store.getInt("Coins", 0);
     BattleResult result;
     result.seconds = game.fight(setup.limitSeconds);
@@ -100,7 +100,7 @@ BattleResult playBattle(const BattleSetup& setup) {
         result.outcome = store.getInt("LevelNumber", 0) > setup.level ? BattleResult::Outcome::Won
                                                                       : BattleResult::Outcome::Lost;
     result.payout = store.getInt("Coins", 0) - coins;
-    result.unitsLost = fielded - livePlayers();
+    result.unitsLost = fielded - livePlayers(gm.engine());
     return result;
 }
 

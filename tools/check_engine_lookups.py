@@ -34,11 +34,11 @@ BASELINE = {
     "sdk": 6,
     "hub": 22,
     "ads": 8,
-    "game": 50,
+    "game": 1,
     "scenes": 0,
-    "sim": 1,
+    "sim": 0,
     "render": 0,
-    "app": 2,
+    "app": 0,
 }
 
 # Types whose static get() is one per process, not per engine.
