@@ -18,7 +18,7 @@ const minutes kOffset{120};
 // A game scene whose device clock the test sets.
 struct DailyGame {
     BoardGame game;
-    DailyReward& daily() { return *DailyReward::instance; }
+    DailyReward& daily() { return *DailyReward::instance.get(game.engine); }
 
     // The device's local clock reads `local`.
     void setLocal(sys_seconds local) {
