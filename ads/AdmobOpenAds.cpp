@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/Quorvex.h"
 #include "hub/analytics/FirebaseManager.h"
 #include "hub/analytics/Quorvex_Adjust.h"
 #include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 #include "sdk/MaxSdk.h"
 
 namespace gyrix {
@@ -39,7 +39,7 @@ void AdmobOpenAds::InternalOpeanAdOnStartup() {
 }
 
 void AdmobOpenAds::onAdmobInitialised() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     AdmobSdk::of(engine()).SetRaiseAdEventsOnMainThread(true);
     h.AdmobSDKInitialized = true;
     startUpDecision(flg_temp);
@@ -57,7 +57,7 @@ void AdmobOpenAds::onAdmobInitialised() {
 }
 
 void AdmobOpenAds::initMaxForOtherFormats() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     MaxSdk& max = MaxSdk::of(engine());
     Ref<AdmobOpenAds> self(this);
     max.OnSdkInitializedEvent([self] {
@@ -120,9 +120,8 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         Log::get().info("App open ad was clicked.");
-        FirebaseManager::Instance(self->engine())
-            ->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd, self->hub().Placeholder_OpenAd,
-                           nullptr);
+        FirebaseManager::Instance(self->engine())->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd,
+                                                          self->hub().Placeholder_OpenAd, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (self) self->displayed();
@@ -138,7 +137,7 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
 }
 
 void AdmobOpenAds::onPaid(const AdmobAdValue& value) {
-    Quorvex& h = hub();
+    HubState& h = hub();
     log("openAdPaid " + floatText(float(value.Value) / 1000000.0f) + " " + value.CurrencyCode);
     Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
     Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/Quorvex.h"
 #include "hub/analytics/FirebaseManager.h"
 #include "hub/analytics/Quorvex_Adjust.h"
 #include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ void InterestitialsManager::Awake() {
 }
 
 void InterestitialsManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance(engine())) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 void InterestitialsManager::Start() {
@@ -82,7 +82,7 @@ void InterestitialsManager::Update() {
 // ---- Loading -------------------------------------------------------------------
 
 void InterestitialsManager::loadInterestitials() {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (hub->areIntertitialsAdmob) {
         FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest,
@@ -96,7 +96,7 @@ void InterestitialsManager::loadInterestitials() {
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (AdmobInterestitialAd) {
         AdmobInterestitialAd->Destroy();
@@ -129,7 +129,7 @@ void InterestitialsManager::MaxOnInterstitialLoadFailedEvent(const std::string&,
 // ---- Readiness and showing -----------------------------------------------------
 
 bool InterestitialsManager::isInterestitialReadyToShow() {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return false;
     bool ready = hub->areIntertitialsAdmob
                      ? AdmobInterestitialAd && admobCanShow(*AdmobInterestitialAd)
@@ -139,7 +139,7 @@ bool InterestitialsManager::isInterestitialReadyToShow() {
 }
 
 bool InterestitialsManager::ShowInterestitial(std::function<void()> InterestitialAdClosedEvent) {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return false;
     // A callback given now runs at the end of the next interstitial shown,
     // even when this request is refused.
@@ -176,14 +176,14 @@ void InterestitialsManager::MaxOnInterstitialDisplayedEvent(const std::string&, 
 
 void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string&,
                                                           const MaxAdInfo& adInfo) {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdClick, AdFormats::Interestitial,
                                                       hub->Placeholder_Inter, &adInfo);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, const MaxAdInfo&) {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("InterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -197,12 +197,13 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, con
 void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(const std::string&,
                                                                     const MaxErrorInfo&,
                                                                     const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance(engine())) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance(engine()))
+        hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string&,
                                                     const MaxAdInfo& impressionData) {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     if (firebase.isFirebaseOkToUse()) {
@@ -235,15 +236,14 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("AdmobInterHandleAdClicked event received");
-        if (Quorvex* hub = Quorvex::Instance(self->engine()))
-            FirebaseManager::Instance(self->engine())
-                ->logAdmobData(AdStatus::AdClick, AdFormats::Interestitial, hub->Placeholder_Inter,
-                               nullptr);
+        if (HubState* hub = HubState::Instance(self->engine()))
+            FirebaseManager::Instance(self->engine())->logAdmobData(
+                AdStatus::AdClick, AdFormats::Interestitial, hub->Placeholder_Inter, nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
         if (!self) return;
         self->log("AdmobInterHandleAdFailedToShowAd event received with error: " + error.message);
-        if (Quorvex* hub = Quorvex::Instance(self->engine()))
+        if (HubState* hub = HubState::Instance(self->engine()))
             hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
@@ -252,7 +252,7 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
 }
 
 void InterestitialsManager::onAdmobClosed() {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("AdmobInterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -263,7 +263,7 @@ void InterestitialsManager::onAdmobClosed() {
 }
 
 void InterestitialsManager::onAdmobPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance(engine());
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->lastAdShownTime = engine().clock().utcNow();
     hub->AdShowingAtTheMoment = true;

@@ -7,8 +7,8 @@
 #include "ads/RVManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "hub/Quorvex.h"
 #include "hub/analytics/FirebaseManager.h"
+#include "hub/state/HubState.h"
 
 #include <array>
 #include <charconv>
@@ -44,8 +44,8 @@ void OpenAdsManager::Awake() {
     engine().dontDestroyOnLoad(gameObject());
 }
 
-Quorvex& OpenAdsManager::hub() const {
-    return *Quorvex::Instance(engine());
+HubState& OpenAdsManager::hub() const {
+    return *HubState::Instance(engine());
 }
 
 bool OpenAdsManager::inSplashScene() const {
@@ -63,7 +63,7 @@ std::string OpenAdsManager::floatText(float value) {
 }
 
 void OpenAdsManager::loadFirstAdmobAds() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (h.areIntertitialsAdmob)
         if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
@@ -75,7 +75,7 @@ void OpenAdsManager::loadFirstAdmobAds() {
 }
 
 void OpenAdsManager::loadFirstMaxAds() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (!h.areIntertitialsAdmob)
         if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
@@ -140,7 +140,7 @@ void OpenAdsManager::reportStartTime() {
     if (startTimeReported_) return;
     startTimeReported_ = true;
     auto elapsed = engine().clock().utcNow() - hub().SDKStartTime;
-    hub().logEventWithIntValueParameter(
+    FirebaseManager::Instance(engine())->logEventWithIntValueParameter(
         "SDKStartTime", "Seconds",
         int(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
 }
@@ -208,7 +208,7 @@ void OpenAdsManager::showOpenAds() {
 }
 
 void OpenAdsManager::hideBannersForAd() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (h.bannerBeingShown) {
         h.OpenAdCheck_BannerBeingShown = true;
         h.hideBanner();
@@ -220,7 +220,7 @@ void OpenAdsManager::hideBannersForAd() {
 }
 
 void OpenAdsManager::showHiddenBanners() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     AdmobBanners* admob = AdmobBanners::Instance(engine());
     MaxBanners* max = MaxBanners::Instance(engine());
     if (!admob || !max) return; // without the banner managers no banner was hidden
@@ -250,7 +250,7 @@ void OpenAdsManager::displayed() {
 void OpenAdsManager::dismissed(std::string_view lastLog) {
     log("Closed app open ad");
     isShowingOpenAd = false;
-    Quorvex& h = hub();
+    HubState& h = hub();
     const UtcTime now = engine().clock().utcNow();
     if (flg_temp) {
         // The start-up ad: the first interstitial may follow at once.
@@ -276,7 +276,7 @@ void OpenAdsManager::failedToPresent(std::string_view message) {
 // ---- The resume rule -------------------------------------------------------------------
 
 void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (focus && h.ShowMultipleOpenAds && shouldShowOpenAdOnAppStateChanged() &&
         !h.AdShowingAtTheMoment) {
         flg_showOpenAd = true;
@@ -290,7 +290,7 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     const double since =
         std::chrono::duration<double>(engine().clock().utcNow() - h.lastAdShownTime).count();
     log("Pause OpenAds Value is:" + boolText(h.isOpenAdsPaused()) +

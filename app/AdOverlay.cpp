@@ -44,7 +44,7 @@ Rect anchored(const std::string& anchor, glm::vec2 size, glm::vec2 screen) {
 }
 
 Layout layOut(Engine& engine, glm::ivec2 viewport) {
-    AdScreen& screen = engine.service<AdScreen>();
+    AdScreen& screen = engine.context<AdScreen>();
     glm::vec2 size(viewport);
     Layout out;
     out.screen = {{0, 0}, size};
@@ -137,7 +137,7 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
 
 bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
     Layout layout = layOut(engine, viewport);
-    AdScreen& screen = engine.service<AdScreen>();
+    AdScreen& screen = engine.context<AdScreen>();
     if (layout.ad) {
         // Before the control shows, a press there does nothing.
         if (layout.close.contains(at)) {

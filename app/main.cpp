@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -69,10 +70,20 @@ int run(int argc, char** argv) {
                  "print the scene format: every component with its fields, types, units, limits "
                  "and defaults (Markdown), then leave");
     SimCommand sim(cli);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is no error; a wrong argument exits 2, as a wrong script line does.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
     if (sim.chosen()) return sim.run();
     if (describe) {
-        App::describeComponents(std::cout);
+        try {
+            App::describeComponents(std::cout);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "gyrix: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     options.dataDir = dataDir;

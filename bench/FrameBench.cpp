@@ -14,13 +14,13 @@
 #include "engine/core/Percentile.h"
 #include "engine/script/ControlScript.h"
 #include "game/GameManager.h"
+#include "render/Gl.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "tests/game/BattleScene.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <epoxy/gl.h>
 #include <stdexcept>
 #include <vector>
 

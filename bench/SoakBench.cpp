@@ -7,24 +7,36 @@
 // Counters: rss50_mb and rss_end_mb, the resident memory after level 50 and
 // after the last level; rss_growth_pct, the change between them (target:
 // within 5 %); log_bytes_per_level and data_bytes_per_level, how much the log
-// and the data directory grow per level after level 50; levels_won.
+// and the data directory grow per level after level 50; play_hours, the game
+// time played; data_mb_last_hour, how much the data directory grew over the
+// last hour of play (0 once every record has reached its cap); data_mb_peak,
+// the largest the data directory was after any level, which must stay under
+// data_cap_mb (the run fails otherwise); levels_won.
 #include "app/App.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "tests/TempDir.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kLevels = 2000;
 constexpr int kBaseline = 50;
 constexpr double kLimit = 180; // game seconds for one level; longer is a fault
+// The data directory of a long-played device: the three busy records (ads,
+// events, attribution) at their most (twice the cap each), the quiet ones and
+// the settings store well within the rest.
+constexpr double kDataCapMb = 32;
+constexpr double kHour = 3600;
 
 // Counts what is logged, so the log's growth can be told without keeping it.
 class CountingSink : public gyrix::LogSink {
@@ -72,6 +84,7 @@ public:
         return run("call GameManager.NoThanksBtn") && waitForLevel(level);
     }
     int won() const { return won_; }
+    double playSeconds() { return app_.engine().time().time(); }
 
 private:
     static gyrix::AppOptions options(const std::filesystem::path& dataDir) {
@@ -119,12 +132,16 @@ void TwoThousandLevels(benchmark::State& state) {
         }
         double rss50 = 0;
         size_t log50 = 0;
-        uintmax_t data50 = 0;
+        uintmax_t data50 = 0, dataPeak = 0;
+        // The data directory's size after each level, with the game time then.
+        std::vector<std::pair<double, uintmax_t>> sizes;
         for (int level = 1; level <= kLevels; ++level) {
             if (!soak.playLevel()) {
                 state.SkipWithError(("level " + std::to_string(level) + " did not end").c_str());
                 break;
             }
+            sizes.emplace_back(soak.playSeconds(), bytesIn(dir.path()));
+            dataPeak = std::max(dataPeak, sizes.back().second);
             if (level == kBaseline) {
                 rss50 = residentMegabytes();
                 log50 = log->bytes;
@@ -139,6 +156,18 @@ void TwoThousandLevels(benchmark::State& state) {
         state.counters["log_bytes_per_level"] = double(log->bytes - log50) / levels;
         state.counters["data_bytes_per_level"] = double(bytesIn(dir.path()) - data50) / levels;
         state.counters["levels_won"] = soak.won();
+        double hours = soak.playSeconds() / kHour;
+        state.counters["play_hours"] = hours;
+        auto hourBefore = std::find_if(sizes.rbegin(), sizes.rend(), [&](const auto& s) {
+            return s.first <= soak.playSeconds() - kHour;
+        });
+        if (hourBefore != sizes.rend())
+            state.counters["data_mb_last_hour"] =
+                (double(sizes.back().second) - double(hourBefore->second)) / (1 << 20);
+        state.counters["data_mb_peak"] = double(dataPeak) / (1 << 20);
+        state.counters["data_cap_mb"] = kDataCapMb;
+        if (double(dataPeak) / (1 << 20) > kDataCapMb)
+            state.SkipWithError("the data directory grew past its cap");
         gyrix::Log::get().removeSink(log);
     }
 }

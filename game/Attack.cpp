@@ -127,7 +127,7 @@ void Attack::showHit(const GyrixData& own, const GyrixData& hitter) {
     }
     float blow = own.maxHealth > 0 ? float(hitter.damage) / float(own.maxHealth) : 1.0f;
     if (blow >= kHeavyBlow || own.health < 1)
-        engine().service<CameraShake>().kick(std::min(1.0f, blow));
+        engine().context<CameraShake>().kick(std::min(1.0f, blow));
 }
 
 void Attack::PlayHitSoundAndParticle(const Collision& collision) {

@@ -124,7 +124,7 @@ const FieldTableBase& HubTestPanel::fields() {
 
 void HubTestPanel::Start() {
     // The log starts following the run now, if it was not already.
-    engine().service<HubTestLog>();
+    engine().context<HubTestLog>();
     layOut();
 }
 
@@ -164,7 +164,7 @@ void HubTestPanel::layOut() {
 }
 
 void HubTestPanel::refreshCaptions() {
-    const HubTestChoices& choices = engine().service<HubTestChoices>();
+    const HubTestChoices& choices = engine().context<HubTestChoices>();
     Quorvex* hub = Quorvex::Instance(engine());
     if (networkCaption)
         networkCaption->text =
@@ -183,7 +183,7 @@ void HubTestPanel::refreshState() {
         stateText->text = "No hub in this run: start the app with --main-scene hubtest.";
         return;
     }
-    const bool texts = engine().service<HubTestChoices>().textsPage;
+    const bool texts = engine().context<HubTestChoices>().textsPage;
     const nlohmann::json state = hub->publicState();
     std::string out;
     for (const auto& [key, value] : state.items()) {
@@ -196,8 +196,8 @@ void HubTestPanel::refreshState() {
 
 void HubTestPanel::refreshLog() {
     if (!logText) return;
-    HubTestChoices& choices = engine().service<HubTestChoices>();
-    const auto& lines = engine().service<HubTestLog>().lines();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
+    const auto& lines = engine().context<HubTestLog>().lines();
     // As many lines as the label holds at its size, each cut to its width
     // (the font's glyphs are narrower than 0.62 of its size on average).
     const glm::vec2 box = logText->gameObject().getComponent<RectTransform>()->screenRect().size();
@@ -221,7 +221,7 @@ void HubTestPanel::refreshLog() {
 void HubTestPanel::InitialiseAds() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     hub->setSDKInitCallback([] { say("SDK init callback"); });
     say(std::string("initQuorvex with the banners at ") + at.name);
     hub->initQuorvex(at.admob, at.banner, false);
@@ -235,7 +235,7 @@ void HubTestPanel::BannerNetwork() {
 }
 
 void HubTestPanel::BannerPosition() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.position = (choices.position + 1) % kPositions.size();
     say(std::string("banner position ") + kPositions[choices.position].name);
 }
@@ -243,7 +243,7 @@ void HubTestPanel::BannerPosition() {
 void HubTestPanel::ShowBanner() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     say(std::string("ShowBanner at ") + at.name);
     // Collapsible and adaptive allowed: the hub's switches decide.
     hub->ShowBanner(placeholder, AdmobAdSize::Banner(), at.admob, at.banner, true, true);
@@ -252,7 +252,7 @@ void HubTestPanel::ShowBanner() {
 void HubTestPanel::ShowBigBanner() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     say(std::string("showBigBanner at ") + at.name);
     hub->showBigBanner(placeholder, at.admob, at.big);
 }
@@ -305,7 +305,7 @@ void HubTestPanel::ShowAppOpenAd() {
 }
 
 void HubTestPanel::RateUsLevel() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.level = choices.level % kLevels + 1;
     say("rate-us level " + std::to_string(choices.level));
 }
@@ -313,7 +313,7 @@ void HubTestPanel::RateUsLevel() {
 void HubTestPanel::ShowRateUsDialog() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const int level = engine().service<HubTestChoices>().level;
+    const int level = engine().context<HubTestChoices>().level;
     say("ShowRateUsDialog(" + std::to_string(level) + ")");
     bool opened = hub->ShowRateUsDialog(level);
     say("ShowRateUsDialog answered " + yesNo(opened));
@@ -340,7 +340,7 @@ void HubTestPanel::OpenStarRating() {
 void HubTestPanel::StartUpdateCheck() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     if (choices.updateCheckStarted || (hub->AdsSDKInitialized && hub->EnableForceUpdate)) {
         say("the update check runs once per run, and this run's has started");
         return;
@@ -406,17 +406,17 @@ void HubTestPanel::VibrationTest() {
 }
 
 void HubTestPanel::StatePage() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.textsPage = !choices.textsPage;
 }
 
 void HubTestPanel::LogOlder() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.scroll += std::max<size_t>(1, choices.rows - 1); // refreshLog keeps it in range
 }
 
 void HubTestPanel::LogNewer() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.scroll -= std::min(choices.scroll, std::max<size_t>(1, choices.rows - 1));
 }
 

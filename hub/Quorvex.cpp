@@ -22,17 +22,6 @@
 
 namespace gyrix {
 
-namespace {
-UtcTime utcNow() {
-    Engine* engine = Engine::current();
-    return engine ? engine->clock().utcNow()
-                  : std::chrono::time_point_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now());
-}
-} // namespace
-
-Quorvex::Quorvex() : lastAdShownTime(utcNow()) {}
-
 const FieldTableBase& Quorvex::fields() {
     static const FieldTable<Quorvex> table =
         FieldTable<Quorvex>("The services hub: ads, remote configuration, analytics, consent and "
@@ -109,6 +98,7 @@ const FieldTableBase& Quorvex::fields() {
             .field("AdsSDKInitialized", &Quorvex::AdsSDKInitialized, "initQuorvex has run")
             .field("UserReviewLevelNo", &Quorvex::UserReviewLevelNo,
                    "level at which the rate-us dialog is offered")
+            .unit("level")
             .field("isBannerAdmob", &Quorvex::isBannerAdmob, "banners from Admob (else Max)")
             .field("isBannerAdaptive", &Quorvex::isBannerAdaptive,
                    "the simple banner may take the adaptive size")
@@ -143,6 +133,7 @@ const FieldTableBase& Quorvex::fields() {
                    "set together with AdsSDKInitialized")
             .field("SDKsessionNumber", &Quorvex::SDKsessionNumber,
                    "number of the current session, from 1")
+            .unit("sessions")
             .field("EnableAdBreak", &Quorvex::EnableAdBreak, "ad breaks allowed")
             .field("AdBreakTimer", &Quorvex::AdBreakTimer, "ad-break interval")
             .unit("s")
@@ -164,11 +155,12 @@ nlohmann::json Quorvex::publicState() const {
 }
 
 Quorvex* Quorvex::Instance() {
-    return _Instance.find();
+    // Quorvex is the one hub there is: the state's instance is this type.
+    return static_cast<Quorvex*>(HubState::Instance());
 }
 
 Quorvex* Quorvex::Instance(Engine& engine) {
-    return _Instance.find(engine);
+    return static_cast<Quorvex*>(HubState::Instance(engine));
 }
 
 bool Quorvex::isDuplicate() const {
@@ -178,7 +170,7 @@ bool Quorvex::isDuplicate() const {
 void Quorvex::Awake() {
     if (!_Instance.get(engine())) {
         _Instance.set(engine(), engine().findObjectOfType<Quorvex>());
-        if (Quorvex* hub = _Instance.get(engine())) engine().dontDestroyOnLoad(hub->gameObject());
+        if (HubState* hub = _Instance.get(engine())) engine().dontDestroyOnLoad(hub->gameObject());
     }
     if (isDuplicate()) {
         // A splash scene loaded a second time brings a second hub: left running,
@@ -285,6 +277,11 @@ void Quorvex::startOpenAdFlow() {
     StartRoutine(ShowMainMenuOnceLoading());
 }
 
+bool* Quorvex::inAppReviewSwitch() const {
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance(engine());
+    return review ? &review->EnableInAppReview : nullptr;
+}
+
 GooglePlayReviewManager* Quorvex::reviewManager() const {
     GooglePlayReviewManager* review = GooglePlayReviewManager::Instance(engine());
     if (!review)
@@ -312,15 +309,6 @@ int Quorvex::getSessionNumber() const {
 
 void Quorvex::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
     SDKInitSuccessCallback = std::move(_sdkInitCallBack);
-}
-
-void Quorvex::log(std::string_view msg) {
-    if (EnableLogs) {
-        Log::get().info("Quorvex: " + std::string(msg));
-    } else if (logOnce) {
-        logOnce = false;
-        Log::get().info("Quorvex: All Logs are Disabled");
-    }
 }
 
 void Quorvex::LogException(const std::exception* e, std::optional<std::string_view> msg) {
@@ -709,7 +697,7 @@ int Quorvex::getUserReviewValue() {
     return engine().store().getInt("userhasreviewed", 0);
 }
 
-// ---- The resume road and the open-ad pause ---------------------------------------------
+// ---- The resume road --------------------------------------------------------------------
 
 void Quorvex::OnApplicationFocus(bool focus) {
     if (isDuplicate()) return;
@@ -723,7 +711,7 @@ void Quorvex::OnApplicationFocus(bool focus) {
         return;
     }
     log("The App is No Longer in Bckground");
-    if (pauseOpenAds) {
+    if (isOpenAdsPaused()) {
         log("Cannot Show Open Ads because they are Temporarily Disabled.");
         return;
     }
@@ -731,29 +719,6 @@ void Quorvex::OnApplicationFocus(bool focus) {
     if (refusedByConsent("The app-open ad")) return;
     log("Show OpenAds on State Changed.");
     if (OpenAdsManager* manager = openAdsManager()) manager->checkForOpenAdsOnStateChanged(true);
-}
-
-void Quorvex::pauseOpenAdsTemporarily() {
-    pauseOpenAds = true;
-    log("Temporary OpenAds Paused Enabled");
-}
-
-void Quorvex::enableOpenAdsWhichWereTemporarilyPaused() {
-    log("Call sent to Enable Temporary OpenAds Paused");
-    // A new lift request restarts the 15 s; the pause itself stays until then.
-    if (OpenAdWaitRoutineTemp) {
-        StopRoutine(OpenAdWaitRoutineTemp);
-        OpenAdWaitRoutineTemp = {};
-    }
-    OpenAdWaitRoutineTemp = StartRoutine(pauseOpenAdTemp());
-}
-
-Routine Quorvex::pauseOpenAdTemp() {
-    co_await WaitForSeconds{15};
-    // Also lifts a pause raised after the lift request that started this timer.
-    pauseOpenAds = false;
-    OpenAdWaitRoutineTemp = {};
-    log("Temporary OpenAds Paused Disabled");
 }
 
 } // namespace gyrix

@@ -13,7 +13,7 @@ namespace {
 // A clip line beyond any shape: the whole of it is drawn.
 constexpr float noClip = 1e9f;
 
-const char* vertexShader = R"(#version 330 core
+const char* vertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
@@ -35,7 +35,7 @@ void main() {
 
 // Shapes are signed distances from their edge (negative inside), turned into
 // coverage over one pixel's width wherever the plane lies.
-const char* fragmentShader = R"(#version 330 core
+const char* fragmentShader = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
@@ -97,7 +97,7 @@ void main() {
 // backdrops: they cover whole pixels, so they need none of the shapes'
 // edges, and a software renderer fills them many times faster so. They take
 // the shapes' corners; only the colour is read.
-const char* solidFragmentShader = R"(#version 330 core
+const char* solidFragmentShader = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() {

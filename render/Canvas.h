@@ -1,9 +1,9 @@
 #pragma once
 
+#include "render/Gl.h"
 #include "render/ShaderProgram.h"
 #include "render/TextLayout.h"
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>

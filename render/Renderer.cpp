@@ -1,10 +1,10 @@
 #include "render/Renderer.h"
 
 #include "engine/core/ShippedData.h"
+#include "render/Gl.h"
 #include "render/TextLayout.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace gyrix {
 
@@ -18,12 +18,7 @@ std::filesystem::path fontFile(const char* name) {
 } // namespace
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the driver offers " +
-                std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
-        return nullptr;
-    }
+    if (error = missingGl(); !error.empty()) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer);
     std::string why;
     if (!(r->regular_ = Font::load(fontFile("DejaVuSans.ttf"), why)) ||

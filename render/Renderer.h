@@ -16,10 +16,10 @@ namespace gyrix {
 
 class Engine;
 
-// The OpenGL 3.3 core renderer: the world through the main camera, then the
-// interface over it. It reads the engine and keeps nothing of the game. It
-// knows no window system: the platform layer makes the context current
-// before create() and presents what was drawn.
+// The renderer, on OpenGL 3.3 core (ES 3.0 on the web): the world through
+// the main camera, then the interface over it. It reads the engine and keeps
+// nothing of the game. It knows no window system: the platform layer makes
+// the context current before create() and presents what was drawn.
 class Renderer {
 public:
     // Null, with what went wrong in `error` (a missing font, a shader the

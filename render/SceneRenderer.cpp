@@ -215,8 +215,13 @@ layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aAccent;
 layout(location = 6) in float aEmission;
 // The rows of the world-to-top transforms of the two tops likeliest to
-// shadow this one.
-layout(location = 7) in vec4 aCaster[6];
+// shadow this one, each its own attribute (GLSL ES takes no arrays of them).
+layout(location = 7) in vec4 aCaster0;
+layout(location = 8) in vec4 aCaster1;
+layout(location = 9) in vec4 aCaster2;
+layout(location = 10) in vec4 aCaster3;
+layout(location = 11) in vec4 aCaster4;
+layout(location = 12) in vec4 aCaster5;
 uniform mat4 uInverseViewProjection;
 out vec4 vNear;
 out vec4 vFar;
@@ -226,7 +231,12 @@ flat out vec4 vToLocal2;
 flat out vec4 vColor;
 flat out vec4 vAccent;
 flat out float vEmission;
-flat out vec4 vCaster[6];
+flat out vec4 vCaster0;
+flat out vec4 vCaster1;
+flat out vec4 vCaster2;
+flat out vec4 vCaster3;
+flat out vec4 vCaster4;
+flat out vec4 vCaster5;
 void main() {
     vNear = uInverseViewProjection * vec4(aCorner, -1.0, 1.0);
     vFar = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
@@ -236,8 +246,12 @@ void main() {
     vColor = aColor;
     vAccent = aAccent;
     vEmission = aEmission;
-    for (int i = 0; i < 6; ++i)
-        vCaster[i] = aCaster[i];
+    vCaster0 = aCaster0;
+    vCaster1 = aCaster1;
+    vCaster2 = aCaster2;
+    vCaster3 = aCaster3;
+    vCaster4 = aCaster4;
+    vCaster5 = aCaster5;
     gl_Position = vec4(aCorner, 0.0, 1.0);
 }
 )";
@@ -271,7 +285,12 @@ const char* topFragment = R"(
 flat in vec4 vColor;
 flat in vec4 vAccent;
 flat in float vEmission;
-flat in vec4 vCaster[6];
+flat in vec4 vCaster0;
+flat in vec4 vCaster1;
+flat in vec4 vCaster2;
+flat in vec4 vCaster3;
+flat in vec4 vCaster4;
+flat in vec4 vCaster5;
 out vec4 fragColor;
 void main() {
     vec3 world, p;
@@ -289,8 +308,8 @@ void main() {
     vec4 shade = dark ? topStripe : topShade[band];
     vec3 base = mix(vColor.rgb, vAccent.rgb, topKind[band].y * vAccent.a);
     base = mix(base, shade.rgb, shade.a);
-    float sun = sunHeldBack(world, vCaster[0], vCaster[1], vCaster[2]) ||
-                        sunHeldBack(world, vCaster[3], vCaster[4], vCaster[5])
+    float sun = sunHeldBack(world, vCaster0, vCaster1, vCaster2) ||
+                        sunHeldBack(world, vCaster3, vCaster4, vCaster5)
                     ? 0.0
                     : 1.0;
     fragColor = vec4(surfaceLight(base, n, world, sun, vEmission), vColor.a);
@@ -336,7 +355,7 @@ constexpr glm::vec3 meadow(0.45f, 0.62f, 0.46f);
 constexpr float meadowTo = 0.3f;
 // The first row of corners above which the colour changes.
 constexpr int firstSkyRow = int(meadowTo * (skyRows - 1));
-const char* skyVertex = R"(#version 330 core
+const char* skyVertex = R"(
 uniform int uRows;
 uniform int uFirstRow;
 uniform vec3 uMeadow;
@@ -350,7 +369,7 @@ void main() {
     gl_Position = vec4(gl_VertexID % 2 == 0 ? -1.0 : 1.0, height * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
-const char* skyFragment = R"(#version 330 core
+const char* skyFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -360,7 +379,7 @@ void main() {
 
 // A shader of the world from the snippets it uses, in order.
 std::string glsl(std::initializer_list<const char*> parts) {
-    std::string source = "#version 330 core\n";
+    std::string source;
     for (const char* part : parts)
         source += part;
     return source;
@@ -578,7 +597,7 @@ void SceneRenderer::prepare(Engine& engine) {
     camera_ = Camera::main(engine);
     if (!camera_) return;
     const Camera* camera = camera_;
-    glm::vec2 shake = engine.service<CameraShake>().offset();
+    glm::vec2 shake = engine.context<CameraShake>().offset();
     const Transform& eye = camera->transform();
     glm::mat4 shaken =
         glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));

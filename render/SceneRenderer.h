@@ -2,10 +2,10 @@
 
 #include "render/Canvas.h"
 #include "render/Font.h"
+#include "render/Gl.h"
 #include "render/ShaderProgram.h"
 
 #include <array>
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>

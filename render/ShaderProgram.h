@@ -1,13 +1,15 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
+
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 
 namespace gyrix {
 
-// A linked vertex and fragment shader pair (GLSL 330 core).
+// A linked vertex and fragment shader pair; their sources start after
+// glslPrefix, which is put before them.
 class ShaderProgram {
 public:
     // Compiles and links; on failure `error` holds the driver's log naming the

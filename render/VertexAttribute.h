@@ -1,7 +1,8 @@
 #pragma once
 
+#include "render/Gl.h"
+
 #include <cstddef>
-#include <epoxy/gl.h>
 #include <initializer_list>
 
 namespace gyrix {

@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/TouchInput.h"
+#include "render/Gl.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace gyrix {
 

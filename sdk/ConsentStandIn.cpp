@@ -40,7 +40,7 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
     // In the window a person is there to answer the form; headless, the
     // profile answers for them.
     if (required && !error && !engine_.headless()) {
-        engine_.service<ConsentForm>().show(std::move(onDismissed));
+        engine_.context<ConsentForm>().show(std::move(onDismissed));
         return;
     }
     ServiceQueue::of(engine_).post(
@@ -49,7 +49,7 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
 }
 
 bool ConsentStandIn::canRequestAds() const {
-    if (auto choice = engine_.service<ConsentForm>().choice()) return *choice;
+    if (auto choice = engine_.context<ConsentForm>().choice()) return *choice;
     return DeviceProfile::of(engine_).at("consent.canRequestAds").get<bool>();
 }
 

@@ -162,8 +162,8 @@ const std::array<Choice, 8> kChoices{{
     {"orientation", "portrait, portraitUpsideDown, landscapeLeft, landscapeRight, unknown"},
     {"admob.paidOrder", "beforeClose, afterClose"},
     {"max.paidOrder", "beforeClose, afterClose"},
-    {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
-    {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
+    {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled, afterNextShow"},
+    {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled, afterNextShow"},
     {"admob.*.noFill", "error, empty"},
     {"viewer.acts", "headless, always, never"},
     {"notifications.permission", "granted, denied"},
@@ -279,7 +279,7 @@ private:
 } // namespace
 
 DeviceProfile& DeviceProfile::of(Engine& engine) {
-    return engine.service<DeviceProfile>();
+    return engine.context<DeviceProfile>();
 }
 
 DeviceProfile& DeviceProfile::get() {

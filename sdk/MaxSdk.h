@@ -82,7 +82,8 @@ public:
     // The run's binding: the real SDK when one is installed, else the stand-in.
     static MaxSdk& get();
     static MaxSdk& of(Engine& engine); // the same, for that engine's run
-    // Puts a binding in place for the process (null: the stand-in again).
+    // Puts a binding in place for the run of the calling thread's engine, not
+    // the process (null: the stand-in again); see SdkBinding.
     static void use(std::unique_ptr<MaxSdk> sdk);
 
     // Initialisation and privacy. The key and the privacy settings are set

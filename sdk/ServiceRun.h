@@ -16,7 +16,7 @@ namespace gyrix {
 // calling thread.
 template <class T> class PerRun {
 public:
-    T& of(Engine& engine) const { return engine.service<T>(); }
+    T& of(Engine& engine) const { return engine.context<T>(); }
     T& get() const { return of(Engine::running()); }
 };
 

@@ -40,8 +40,4 @@ std::vector<PlotPanel> battlesPlot(const std::vector<LabelledRun<LevelSummary>>&
 // Win rate (with its interval) and coins on arrival per level, a curve per run.
 std::vector<PlotPanel> campaignPlot(const std::vector<LabelledRun<CampaignLevel>>& runs);
 
-// Writes `text` to `file`, replacing it only once all is written; throws
-// with the reason when it cannot.
-void writeFile(const std::string& file, const std::string& text);
-
 } // namespace gyrix

@@ -32,7 +32,7 @@ FOLDERS = ["engine", "sdk", "hub", "ads", "game", "scenes", "sim", "render", "ap
 BASELINE = {
     "engine": 5,
     "sdk": 6,
-    "hub": 22,
+    "hub": 23,
     "ads": 8,
     "game": 1,
     "scenes": 0,

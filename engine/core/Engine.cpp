@@ -37,7 +37,7 @@ Engine::~Engine() {
     routines_.clear();
     for (auto& list : hooks_)
         list.clear();
-    services_.clear();
+    contexts_.clear();
     std::erase(threadEngines, this);
 }
 
@@ -57,7 +57,7 @@ Engine::Scope::~Scope() {
 Engine& Engine::running() {
     Engine* engine = current();
     if (!engine) {
-        Log::get().error("a per-run service was used on a thread where no engine exists");
+        Log::get().error("a per-run object was asked for on a thread where no engine exists");
         std::abort();
     }
     return *engine;
@@ -92,8 +92,7 @@ void Engine::frame(float realSeconds) {
         h.fn(realSeconds);
     inFrame_ = true;
     time_.advance(realSeconds);
-    if (fakeClock_)
-        fakeClock_->advance(std::chrono::milliseconds(std::llround(double(realSeconds) * 1000.0)));
+    if (fakeClock_) fakeClock_->advance(realSeconds);
 
     auto runStage = [this](FrameStage stage) {
         auto hooks = hooks_[size_t(stage)]; // a hook may remove itself

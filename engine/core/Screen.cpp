@@ -7,7 +7,7 @@
 namespace gyrix {
 
 Screen& Screen::of(Engine& engine) {
-    return engine.service<Screen>();
+    return engine.context<Screen>();
 }
 
 bool Screen::setSize(int width, int height) {

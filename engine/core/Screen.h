@@ -16,7 +16,7 @@ public:
     static constexpr int headlessHeight = 1280;
 
     static Screen& of(Engine& engine); // the engine's screen, made on first use
-    explicit Screen(Engine&) {}        // made by Engine::service
+    explicit Screen(Engine&) {}        // made by Engine::context
 
     int width() const { return width_; }   // pixels, > 0
     int height() const { return height_; } // pixels, > 0

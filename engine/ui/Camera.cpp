@@ -78,6 +78,7 @@ const FieldTableBase& Camera::fields() {
             .field("depth", &Camera::depth,
                    "of the active main cameras the deepest is the view (a camera switched on "
                    "for a moment takes it over)")
+            .unit("rank")
             .check(
                 [](const Camera& c, FieldReader& f) {
                     if (!(c.farClipPlane > c.nearClipPlane))

@@ -72,6 +72,7 @@ const FieldTableBase& RectTransform::fields() {
             .range(0, 1)
             .field("pivot", &RectTransform::pivot,
                    "fraction of this rectangle placed at the anchored position")
+            .unit("fraction")
             .field("sizeDelta", &RectTransform::sizeDelta,
                    "added to the anchors' span (the size when they meet)")
             .unit("px")

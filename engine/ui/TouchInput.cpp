@@ -138,7 +138,7 @@ TouchInput::TouchInput(Engine& engine) : engine_(&engine) {
 }
 
 TouchInput& TouchInput::of(Engine& engine) {
-    return engine.service<TouchInput>();
+    return engine.context<TouchInput>();
 }
 
 bool TouchInput::pointerDown(const glm::vec2& screen) {

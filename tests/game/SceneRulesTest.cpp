@@ -148,13 +148,12 @@ const BrokenRule kRules[] = {
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
-    {"StorePageWithAQuery",
+    {"StorePageWithoutAHost",
      [](auto& s) {
-         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
-             "https://gyrix.example/app?id=1";
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] = "https:///details?id=1";
      },
-     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must not contain '?', "
-     "'&' or '#'"},
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
     {"FeedbackAddressLikeAnOption",
      [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
      "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not begin with "

@@ -401,12 +401,12 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::of(Engine& engine) {
-    return engine.findService<PhysicsWorld>();
+    return engine.findContext<PhysicsWorld>();
 }
 
 void PhysicsWorld::install(Engine& engine) {
     if (of(engine)) return;
-    PhysicsWorld& world = engine.service<PhysicsWorld>();
+    PhysicsWorld& world = engine.context<PhysicsWorld>();
     engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }
 

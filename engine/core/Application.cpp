@@ -1,4 +1,4 @@
-#include "engine/core/AppServices.h"
+#include "engine/core/Application.h"
 
 #include "engine/core/Log.h"
 
@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace gyrix {
 
-bool AppServices::openURL(const std::string& url) {
+bool Application::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     if (headless_) {
         Log::get().info("open URL (headless, not opened): " + url);
@@ -36,7 +36,7 @@ bool AppServices::openURL(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool AppServices::isReachable() const {
+bool Application::isReachable() const {
     if (reachable_) return *reachable_;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
