@@ -39,18 +39,18 @@ ALLOWED = {
     "engine/visuals": ["engine/scene_format"],
     "engine/navigation": ["engine/physics"],
     "engine/ui": ["engine/physics"],
-    "engine/systems": ["engine/store", "engine/navigation", "engine/audio", "engine/ui",
+    "engine/install": ["engine/store", "engine/navigation", "engine/audio", "engine/ui",
                        "engine/visuals", "engine/haptics", "engine/script"],
-    "sdk": ["engine/systems"],
+    "sdk": ["engine/install"],
     "hub/state": ["sdk"],
     "hub/analytics": ["hub/state"],
     "ads": ["hub/analytics"],
     "hub": ["hub/analytics"],
     "game": ["hub"],
     "scenes": ["game", "hub"],
-    "render": ["engine/systems", "sdk"],
+    "render": ["engine/install", "sdk"],
     "sim": ["scenes", "game"],
-    "app": ["sim", "scenes", "render", "game", "hub", "ads", "sdk", "engine/systems"],
+    "app": ["sim", "scenes", "render", "game", "hub", "ads", "sdk", "engine/install"],
     # Not the product: benchmarks build on the app and share the tests'
     # fixtures (a battle scene, a temporary folder) rather than copy them;
     # fuzz targets build on the app.

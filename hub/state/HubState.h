@@ -92,6 +92,7 @@ public:
     bool AdmobSDKInitialized = false; // scene: the Admob SDK finished initialising
     Ref<GameObject> RVInterObj; // scene: carries AdmobRVInter, inactive until enabelRVInterAds
 
+    // ---- The state's own operations ------------------------------------------
     // The hub of the calling thread's engine, looked up in the loaded scenes
     // on first use; null if none.
     static HubState* Instance();

@@ -6,11 +6,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/install/EngineInstall.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene_format/SceneDescription.h"
 #include "engine/script/ControlScript.h"
-#include "engine/systems/EngineSystems.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/Tween.h"
@@ -33,7 +33,7 @@ class BoardGame {
 public:
     explicit BoardGame(std::unique_ptr<SettingsStore> store = nullptr) {
         if (store) engine.setStore(std::move(store));
-        installEngineSystems(engine, script);
+        installEngine(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
         engine.scenes().registerScene("board", [](SceneBuilder& b) {
