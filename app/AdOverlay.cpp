@@ -128,7 +128,7 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
     // The game scene asks for its bottom banner as it starts, and the banner
     // comes a few seconds later: its room is kept from the start, so the
     // interface does not move under a press when it arrives.
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine);
     if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
         !hub->bannerHideCallSent) {
         float dp = hub->isBannerAdaptive

@@ -155,7 +155,7 @@ void Attack::UpgradeScore(const Collision& collision) {
         if (const Ref<GameObject>& popUp = gm->*row->popUp; popUp && roomForPopUp(at)) {
             score = &engine().instantiate(*popUp, at, glm::quat(1, 0, 0, 0));
             engine().destroy(*score, kEffectSeconds);
-            if (AttackManager* registry = AttackManager::instance)
+            if (AttackManager* registry = AttackManager::instance.get(engine()))
                 registry->popUps.push_back(score);
         }
         gm->levelWinAmount = saturatingAdd(gm->levelWinAmount, row->amount);
@@ -163,7 +163,7 @@ void Attack::UpgradeScore(const Collision& collision) {
 }
 
 bool Attack::roomForPopUp(const glm::vec3& at) {
-    AttackManager* registry = AttackManager::instance;
+    AttackManager* registry = AttackManager::instance.get(engine());
     if (!registry) return true;
     std::erase_if(registry->popUps, [](const Ref<GameObject>& p) { return !p; });
     return std::none_of(registry->popUps.begin(), registry->popUps.end(), [&](auto& shown) {
