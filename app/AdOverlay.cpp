@@ -131,9 +131,9 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
     if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
         !hub->bannerHideCallSent) {
         float dp = hub->isBannerAdaptive
-                       ? float(engine.service<AdmobStandIn>().adaptiveSize().height)
+                       ? float(engine.context<AdmobStandIn>().adaptiveSize().height)
                        : 50.0f;
-        height = std::max(height, dp / engine.service<AdScreen>().dpPerPixel());
+        height = std::max(height, dp / engine.context<AdScreen>().dpPerPixel());
     }
     return int(std::ceil(height));
 }

@@ -53,7 +53,7 @@ public:
     SessionDriver(const SessionsOptions& o, const AppOptions& app, uint64_t policySeed,
                   DayTally& day)
         : policy_(o.policy), app_(app, out_), rng_(policySeed), day_(day) {
-        app_.engine().service<RecordWatchers>().add(
+        app_.engine().context<RecordWatchers>().add(
             [this](std::string_view file, const nlohmann::ordered_json& line) {
                 noteRecord(file, line);
             });
@@ -93,7 +93,7 @@ private:
     void tap(const std::string& name) { run("tap " + name); }
     double time() { return app_.engine().time().time(); }
     GameManager* manager() { return GameManager::instance.get(app_.engine()); }
-    bool adOnScreen() { return app_.engine().service<AdScreen>().fullScreen() != nullptr; }
+    bool adOnScreen() { return app_.engine().context<AdScreen>().fullScreen() != nullptr; }
     // Shown and not under a full-screen ad: what a player can press.
     bool shown(const std::string& name) {
         GameObject* object = app_.engine().namedObject(name);

@@ -103,7 +103,7 @@ struct Band {
 // are left out. Never empty.
 std::vector<Band> freeBands(Engine& engine, const ScreenRect& area) {
     const Screen& screen = Screen::of(engine);
-    const AdScreen& ads = engine.service<AdScreen>();
+    const AdScreen& ads = engine.context<AdScreen>();
     const float height = std::max(1.0f, area.size().y);
     std::vector<Band> covered;
     for (const ScreenBanner& banner : ads.banners()) {
@@ -197,7 +197,7 @@ const FieldTableBase& HubTestPanel::fields() {
 
 void HubTestPanel::Start() {
     // The log starts following the run now, if it was not already.
-    engine().service<HubTestLog>();
+    engine().context<HubTestLog>();
     if (controls)
         for (Transform* child : controls->transform().children())
             for (const QuittingControl& control : kQuittingControls) {
@@ -299,8 +299,8 @@ void HubTestPanel::refreshState() {
 
 void HubTestPanel::refreshLog() {
     if (!logText) return;
-    HubTestChoices& choices = engine().service<HubTestChoices>();
-    const auto& lines = engine().service<HubTestLog>().lines();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
+    const auto& lines = engine().context<HubTestLog>().lines();
     // As many rows as the label holds at its size (the font's size is its
     // line height), long lines wrapped to its width (its glyphs are narrower
     // than 0.56 of its size, the wide ones taken in), the newest at the

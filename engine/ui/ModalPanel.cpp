@@ -14,7 +14,7 @@ struct ModalOpenings {
 } // namespace
 
 void ModalPanel::OnEnable() {
-    openedAt_ = ++engine().service<ModalOpenings>().count;
+    openedAt_ = ++engine().context<ModalOpenings>().count;
 }
 
 GameObject* ModalPanel::holding(GameObject& object) {

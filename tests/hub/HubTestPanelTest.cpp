@@ -70,7 +70,7 @@ class AroundTheAds : public ::testing::TestWithParam<AdCase> {};
 TEST_P(AroundTheAds, NoPartOfThePanelLiesUnderTheAd) {
     PanelRun run;
     run.run(GetParam().script);
-    AdScreen& ads = run.engine().service<AdScreen>();
+    AdScreen& ads = run.engine().context<AdScreen>();
     ASSERT_FALSE(ads.banners().empty());
     const Screen& screen = Screen::of(run.engine());
     for (const ScreenBanner& banner : ads.banners()) {

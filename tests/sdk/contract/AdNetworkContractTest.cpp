@@ -35,10 +35,10 @@ void standInViewer(ContractRun& run) {
     run.set("viewer.acts=never");
 }
 void watchOnScreen(ContractRun& run) {
-    EXPECT_EQ(run.engine.service<AdScreen>().watch(), "");
+    EXPECT_EQ(run.engine.context<AdScreen>().watch(), "");
 }
 void closeOnScreen(ContractRun& run) {
-    EXPECT_EQ(run.engine.service<AdScreen>().close(), "");
+    EXPECT_EQ(run.engine.context<AdScreen>().close(), "");
 }
 
 // ---- Admob ------------------------------------------------------------------------
