@@ -40,7 +40,7 @@ std::ostream* progressStream() {
 }
 
 struct Outputs {
-    std::string json, csv, plot;
+    std::string json, plot;
 };
 
 void addRunOptions(CLI::App& command, int& threads, std::string& sceneDir, bool& compare,
@@ -379,7 +379,7 @@ void SimCommand::report(const std::string& command, const nlohmann::json& args,
     std::vector<std::string> labels;
     for (const Part& run : runs)
         tallies.push_back(run.tally), labels.push_back(run.label);
-    Outputs outputs{json_, csv_, plot_};
+    Outputs outputs{json_, plot_};
     OutputWriter writer;
     if (command == "battles") {
         auto levels = summaries<LevelSummary, BattlesTally>(tallies, labels);
