@@ -283,6 +283,8 @@ void SimCommand::prepare() {
             throw std::invalid_argument("--profile " + profile_ + ": no such file");
         o.variants.clear();
         for (const std::string& file : remotes_) {
+            if (!std::filesystem::is_regular_file(file))
+                throw std::invalid_argument("--remote " + file + ": no such file");
             std::ifstream in(file);
             nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
             if (!in || values.is_discarded() || !values.is_object())
