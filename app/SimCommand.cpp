@@ -280,11 +280,15 @@ void SimCommand::prepare() {
         o.profile = profile_;
         checkPolicy(o.policy);
         if (!profile_.empty() && !std::filesystem::is_regular_file(profile_))
-            throw std::invalid_argument("--profile " + profile_ + ": no such file");
+            throw std::invalid_argument(
+                "--profile " + profile_ + ": " +
+                (std::filesystem::exists(profile_) ? "not a regular file" : "no such file"));
         o.variants.clear();
         for (const std::string& file : remotes_) {
             if (!std::filesystem::is_regular_file(file))
-                throw std::invalid_argument("--remote " + file + ": no such file");
+                throw std::invalid_argument(
+                    "--remote " + file + ": " +
+                    (std::filesystem::exists(file) ? "not a regular file" : "no such file"));
             std::ifstream in(file);
             nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
             if (!in || values.is_discarded() || !values.is_object())

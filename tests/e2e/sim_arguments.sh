@@ -64,7 +64,7 @@ rows = [
     (["--screenshot", "x.png"], 2, "needs a --script"),
     (["--headless", "--script", "garbage.json", "--record", "garbage.json"], 2, "overwrite"),
     (S + ["--remote", "nowhere.json"], 2, "--remote nowhere.json: no such file"),
-    (S + ["--remote", "/dev/stdin"], 2, "--remote /dev/stdin: no such file"),
+    (S + ["--remote", "/dev/stdin"], 2, "--remote /dev/stdin: not a regular file"),
     (S + ["--remote", "garbage.json"], 2, "not a JSON object"),
     (S + ["--video-chance", "2"], 2, "--video-chance"),
     (S + ["--break-seconds", "nan"], 2, "--break-seconds"),
