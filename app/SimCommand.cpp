@@ -116,6 +116,14 @@ std::vector<LabelledRun<Level>> summaries(const std::vector<nlohmann::json>& tal
     return runs;
 }
 
+// An input read whole before the run: a device or pipe could be read without end.
+void requireFile(const char* option, const std::string& file) {
+    if (!std::filesystem::is_regular_file(file))
+        throw std::invalid_argument(
+            std::string(option) + " " + file + ": " +
+            (std::filesystem::exists(file) ? "not a regular file" : "no such file"));
+}
+
 nlohmann::json readPart(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("merge: cannot read " + file);
@@ -279,16 +287,10 @@ void SimCommand::prepare() {
         o.shard = shardOf_;
         o.profile = profile_;
         checkPolicy(o.policy);
-        if (!profile_.empty() && !std::filesystem::is_regular_file(profile_))
-            throw std::invalid_argument(
-                "--profile " + profile_ + ": " +
-                (std::filesystem::exists(profile_) ? "not a regular file" : "no such file"));
+        if (!profile_.empty()) requireFile("--profile", profile_);
         o.variants.clear();
         for (const std::string& file : remotes_) {
-            if (!std::filesystem::is_regular_file(file))
-                throw std::invalid_argument(
-                    "--remote " + file + ": " +
-                    (std::filesystem::exists(file) ? "not a regular file" : "no such file"));
+            requireFile("--remote", file);
             std::ifstream in(file);
             nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
             if (!in || values.is_discarded() || !values.is_object())
