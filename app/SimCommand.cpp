@@ -125,6 +125,7 @@ void requireFile(const char* option, const std::string& file) {
 }
 
 nlohmann::json readPart(const std::string& file) {
+    requireFile("merge:", file);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("merge: cannot read " + file);
     nlohmann::json part = nlohmann::json::parse(in, nullptr, false);

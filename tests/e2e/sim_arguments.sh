@@ -73,7 +73,8 @@ rows = [
     (S + ["--profile", "nowhere.json"], 2, "--profile nowhere.json"),
     (S + ["--shard", "0/2"], 2, "--json"),
     (["sim", "merge"], 2, "parts"),
-    (["sim", "merge", "nowhere.json"], 1, "cannot read nowhere.json"),
+    (["sim", "merge", "nowhere.json"], 2, "merge: nowhere.json: no such file"),
+    (["sim", "merge", "/dev/stdin"], 2, "merge: /dev/stdin: not a regular file"),
     (["sim", "merge", "garbage.json"], 1, "not a part"),
     # Outputs: every one that fails makes the run fail, the others still written.
     (B + one + ["--json", "/dev/full"], 1, "cannot write /dev/full: No space left"),
