@@ -18,13 +18,9 @@ os.mkdir("folder")
 os.symlink("/dev/full", "full.png")
 one = ["--levels", "1", "--runs", "1", "--board", "1x5"]
 
-def run(args, limit=None, timeout=120):
-    def cap():
-        if limit:
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+def run(args, timeout=120):
     try:
-        p = subprocess.run([gyrix] + args, capture_output=True, text=True, timeout=timeout,
-                           preexec_fn=cap)
+        p = subprocess.run([gyrix] + args, capture_output=True, text=True, timeout=timeout)
         return p.returncode, p.stdout + p.stderr
     except subprocess.TimeoutExpired:
         return "still running", ""
@@ -103,13 +99,16 @@ if got != 0 or not os.path.islink("link.json") or '"level"' not in open("target.
                     f"said {out.strip()[:200]!r}")
 
 # A billion battles or players: the results are counted as they come, so
-# the run goes on in 2 GB of address space until it is stopped.
+# the run goes on, in less than a gigabyte (sanitizers included), until it
+# is stopped.
 for args in (B + ["--levels", "1-3", "--runs", "1000000000", "--board", "1x1",
                   "--threads", "2"],
              C + ["--players", "1000000000", "--threads", "2"]):
-    got, out = run(args, limit=2 << 30, timeout=8)
-    if got != "still running":
-        failures.append(f"{' '.join(args)}: ended with {got} in 2 GB, said {out.strip()[:200]!r}")
+    got, out = run(args, timeout=8)
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB, of every run so far
+    if got != "still running" or peak > 1 << 20:
+        failures.append(f"{' '.join(args)}: {got} with a peak of {peak} KiB, said "
+                        f"{out.strip()[:200]!r}")
 
 os.chdir("/")
 shutil.rmtree(work, ignore_errors=True)
