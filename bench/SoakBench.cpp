@@ -1,17 +1,18 @@
-// The whole app headless for 2,000 levels in one process: every level buys,
-// fights to the outcome, leaves the panel and reloads the game scene, with
-// the hub and its services running as on a device. The board starts strong
-// enough to win most levels, so the level number climbs into the layouts
-// drawn at random.
+// The whole app headless for 8,000 levels (about eleven hours of play) in
+// one process: every level buys, fights to the outcome, leaves the panel and
+// reloads the game scene, with the hub and its services running as on a
+// device. The board starts strong enough to win most levels, so the level
+// number climbs into the layouts drawn at random.
 //
 // Counters: rss50_mb and rss_end_mb, the resident memory after level 50 and
 // after the last level; rss_growth_pct, the change between them (target:
 // within 5 %); log_bytes_per_level and data_bytes_per_level, how much the log
 // and the data directory grow per level after level 50; play_hours, the game
-// time played; data_mb_last_hour, how much the data directory grew over the
-// last hour of play (0 once every record has reached its cap); data_mb_peak,
-// the largest the data directory was after any level, which must stay under
-// data_cap_mb (the run fails otherwise); levels_won.
+// time played; data_mb_first_hour, the data directory after the first hour
+// of play (how fast it fills before its records reach their caps);
+// data_mb_peak and data_mb_end, the largest it was after any level and its
+// size at the end, which must stay under data_cap_mb (the run fails
+// otherwise); levels_won.
 #include "app/App.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kLevels = 2000;
+constexpr int kLevels = 8000;
 constexpr int kBaseline = 50;
 constexpr double kLimit = 180; // game seconds for one level; longer is a fault
 // The data directory of a long-played device: the three busy records (ads,
@@ -120,7 +121,7 @@ private:
     int won_ = 0;
 };
 
-void TwoThousandLevels(benchmark::State& state) {
+void EightThousandLevels(benchmark::State& state) {
     for (auto _ : state) {
         gyrix::test::TempDir dir("soak");
         auto log = std::make_shared<CountingSink>();
@@ -158,12 +159,11 @@ void TwoThousandLevels(benchmark::State& state) {
         state.counters["levels_won"] = soak.won();
         double hours = soak.playSeconds() / kHour;
         state.counters["play_hours"] = hours;
-        auto hourBefore = std::find_if(sizes.rbegin(), sizes.rend(), [&](const auto& s) {
-            return s.first <= soak.playSeconds() - kHour;
-        });
-        if (hourBefore != sizes.rend())
-            state.counters["data_mb_last_hour"] =
-                (double(sizes.back().second) - double(hourBefore->second)) / (1 << 20);
+        auto firstHour = std::find_if(sizes.begin(), sizes.end(),
+                                      [](const auto& s) { return s.first >= kHour; });
+        if (firstHour != sizes.end())
+            state.counters["data_mb_first_hour"] = double(firstHour->second) / (1 << 20);
+        state.counters["data_mb_end"] = double(sizes.empty() ? 0 : sizes.back().second) / (1 << 20);
         state.counters["data_mb_peak"] = double(dataPeak) / (1 << 20);
         state.counters["data_cap_mb"] = kDataCapMb;
         if (double(dataPeak) / (1 << 20) > kDataCapMb)
@@ -171,7 +171,7 @@ void TwoThousandLevels(benchmark::State& state) {
         gyrix::Log::get().removeSink(log);
     }
 }
-BENCHMARK(TwoThousandLevels)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(EightThousandLevels)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

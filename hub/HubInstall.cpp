@@ -27,6 +27,7 @@
 #include "sdk/DeviceProfile.h"
 #include "sdk/ReviewSheet.h"
 #include "sdk/ServiceQueue.h"
+#include "sdk/VibratorStandIn.h"
 
 namespace gyrix {
 
@@ -136,6 +137,7 @@ bool installHub(Engine& engine, ControlScript* script, const HubInstallOptions& 
     registerComponents(engine);
     installFirebase(engine);
     ServiceQueue::of(engine); // its delivery hook takes its place in the frame now
+    Vibrator::set(engine, std::make_unique<VibratorStandIn>(engine));
 
     DeviceProfile& profile = DeviceProfile::of(engine);
     if (!options.profile.empty() && !profile.loadFile(options.profile, error)) return false;

@@ -93,6 +93,12 @@ public:
 
     // Density-independent pixels per screen pixel (a phone of 360 dp across).
     float dpPerPixel() const;
+    // Where a banner sits on a screen of `width` x `height` pixels: pixels
+    // from the bottom-left corner, y up.
+    struct Place {
+        float left, bottom, right, top;
+    };
+    Place place(const ScreenBanner& banner, float width, float height) const;
 
     // Whether a click takes the player out of the app and back; returns to the
     // app after the profile's viewer.awaySeconds, then runs `back`.

@@ -169,6 +169,14 @@ const std::array<Choice, 8> kChoices{{
     {"notifications.permission", "granted, denied"},
 }};
 
+// Texts that name a currency: an ISO 4217 code, as the networks report it.
+const std::array<std::string_view, 1> kCurrencyMembers{"admob.currency"};
+
+bool isCurrencyCode(std::string_view text) {
+    constexpr std::string_view codes = GYRIX_ISO_4217_CODES; // " AED AFN ... ZWL "
+    return text.size() == 3 && codes.find(" " + std::string(text) + " ") != std::string_view::npos;
+}
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -262,6 +270,13 @@ public:
                 r && !(v.get<double>() >= r->min && v.get<double>() <= r->max))
                 errors.push_back("'" + key + "' must be from " + number(r->min) + " to " +
                                  number(r->max) + " (" + std::string(r->unit) + "), not " +
+                                 abbreviated(v.dump()));
+            if (std::find(kCurrencyMembers.begin(), kCurrencyMembers.end(), key) !=
+                    kCurrencyMembers.end() &&
+                !isCurrencyCode(v.get<std::string>()))
+                errors.push_back("'" + key +
+                                 "' must be an ISO 4217 currency code, three capital letters "
+                                 "such as USD or EUR; not " +
                                  abbreviated(v.dump()));
             if (std::find(kStoreErrorMembers.begin(), kStoreErrorMembers.end(), key) !=
                     kStoreErrorMembers.end() &&

@@ -43,6 +43,9 @@ void SimGame::loadLevel() {
             (engine.app().failure().empty() ? std::string("see the log") : engine.app().failure()));
     frames(kSettleFrames);
     manager();
+    // The simulated player leaves the daily reward unclaimed; its dialog
+    // would hold every touch.
+    run("call DailyReward.CloseDialog");
 }
 
 std::shared_ptr<const SimScene> SimScene::read(const std::filesystem::path& sceneDir) {

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libglm-dev
   libmimalloc-dev nlohmann-json3-dev libcli11-dev liburiparser-dev libstb-dev fonts-dejavu-core libplplot-dev plplot-driver-cairo
+  iso-codes
   xvfb xauth xdotool
 )
 

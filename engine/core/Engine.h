@@ -221,6 +221,8 @@ private:
     void runRoutines();
     void finishRoutine(RoutineEntry& r);
     template <class F> void forEachRunning(F&& f);
+    void delivered(GameObject& object, bool more);
+    void forgetRunning(const std::function<bool(GameObject&)>& gone);
 
     bool headless_;
     Time time_;
@@ -231,6 +233,13 @@ private:
     Application app_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t nextObjectSerial_ = 1;
+    // The objects with a component to call each frame, in creation order, so
+    // that objects that are not shown cost a frame nothing. An object whose
+    // last component stopped stays until the next pass begins; `cursor_` is
+    // the place of the object being visited while `inPass_`.
+    std::vector<GameObject*> running_;
+    std::ptrdiff_t cursor_ = 0;
+    bool inPass_ = false;
     std::unordered_map<ComponentType, std::vector<Component*>> byType_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -1,8 +1,8 @@
 #include "engine/scene_format/FieldTable.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
@@ -12,9 +12,7 @@ namespace gyrix {
 namespace {
 
 std::string number(double v) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    return std::string(buffer, end);
+    return shortestText(v);
 }
 
 bool within(double v, const std::optional<FieldTableBase::Bound>& low,
@@ -50,10 +48,8 @@ std::string oneOfText(const std::vector<std::string>& names) {
 
 double shortestDouble(float value) {
     if (!std::isfinite(value)) return double(value);
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     double out = 0;
-    std::from_chars(buffer, end, out);
+    parseNumber(shortestText(value), out);
     return out;
 }
 

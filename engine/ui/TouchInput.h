@@ -93,6 +93,10 @@ public:
     using FrameRunner = std::function<void(int frames)>;
     std::string tap(std::string_view name, const FrameRunner& runFrames);
     std::string drag(std::string_view from, std::string_view to, const FrameRunner& runFrames);
+    // The screen point a tap on NAME presses; none, with the reason in
+    // `error`, when NAME is unknown or not on screen. For a page's tests,
+    // which press there with a real pointer.
+    std::optional<glm::vec2> pointOf(std::string_view name, std::string& error) const;
 
 private:
     using EventType = PointerEvent;
