@@ -7,11 +7,10 @@
 #include "ads/RVManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NumberText.h"
 #include "hub/analytics/FirebaseManager.h"
 #include "hub/state/HubState.h"
 
-#include <array>
-#include <charconv>
 #include <chrono>
 
 namespace gyrix {
@@ -57,9 +56,7 @@ void OpenAdsManager::log(std::string_view msg) {
 }
 
 std::string OpenAdsManager::floatText(float value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(value);
+    return shortestText(value);
 }
 
 void OpenAdsManager::loadFirstAdmobAds() {

@@ -86,7 +86,7 @@ double RVManager::now() const {
 void RVManager::decide() {
     shows_.decide(now(), [this](RewardedShows::Outcome outcome) {
         if (outcome == RewardedShows::Outcome::Failed)
-            log("Rewarded Video Ad is not completed: the video closed without its reward.");
+            log("Rewarded Video Ad is not completed: the show ended without its reward.");
     });
 }
 

@@ -5,9 +5,9 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemorySettingsStore.h"
+#include "engine/install/EngineInstall.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/store/SqliteSettingsStore.h"
-#include "engine/systems/EngineSystems.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"
@@ -125,7 +125,7 @@ namespace {
 // Returns why the set-up failed, or nothing.
 std::string installLayers(Engine& engine, ControlScript& script, const HubInstallOptions& hub) {
     std::string error;
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
     installHub(engine, &script, hub, &error);

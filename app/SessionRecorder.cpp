@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Screen.h"
 #include "engine/script/ControlScript.h"
 #include "engine/ui/TouchInput.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -21,9 +21,7 @@ namespace {
 // The shortest text that reads back as the same float, so a replay steps and
 // touches exactly where the run did.
 std::string exact(float value) {
-    std::array<char, 32> text{};
-    auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
+    return shortestText(value);
 }
 
 std::string oneLine(const nlohmann::json& value) {

@@ -8,6 +8,7 @@
 #include "sim/SimPlot.h"
 #include "sim/SimReport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -173,14 +174,77 @@ SimCommand::SimCommand(CLI::App& cli) {
     addLimit(*campaign_, limit_);
     addRunOptions(*campaign_, threads_, sceneDir_, compare_, shard_);
     campaign_->add_option("--json", json_, "write the figures as JSON to this file");
+    campaign_->add_option("--csv", csv_, "write the figures as CSV to this file");
     campaign_->add_option("--plot", plot_, "draw the figures per level into this PNG or SVG file");
+
+    sessions_ = sim_->add_subcommand(
+        "sessions", "M players through D days of sessions of the whole app (splash, consent, "
+                    "remote values, the ad networks' stand-ins, every ad placement), under each "
+                    "variant of remote values side by side");
+    SessionPolicy& policy = sessionsOptions_.policy;
+    sessions_->add_option("--players", players_, "simulated players, seeds 1..M")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->capture_default_str();
+    sessions_->add_option("--days", days_, "days each player plays")
+        ->check(CLI::Range(1, 365))
+        ->capture_default_str();
+    sessions_->add_option("--remote", remotes_,
+                          "a variant: a JSON object of remote values (as the profile's "
+                          "remoteConfig.values), e.g. {\"SDK_adTimerInter\": 30}; give it once "
+                          "per variant (none: the app's own values)");
+    sessions_->add_option("--profile", profile_,
+                          "the device profile under every variant (fill, revenue, viewer)");
+    sessions_
+        ->add_option("--sessions-per-day", policy.sessionsPerDay,
+                     "cold starts of the app a day, spread from 08:00 over 14 hours")
+        ->check(CLI::Range(1, 24))
+        ->capture_default_str();
+    sessions_
+        ->add_option("--levels-per-session", policy.levelsPerSession,
+                     "levels a session plays before the app is closed")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    sessions_
+        ->add_option("--minutes-per-session", policy.minutesPerSession,
+                     "game minutes after which the session ends with the level under way")
+        ->capture_default_str();
+    sessions_
+        ->add_option("--video-chance", policy.videoChance,
+                     "chance that the player takes an offered video (daily reward doubled, "
+                     "power-up, upgrade, unit for a video, outcome multiplier)")
+        ->capture_default_str();
+    sessions_
+        ->add_option("--break-chance", policy.breakChance,
+                     "chance, after a level, that the app goes to the background and comes "
+                     "back in the same session")
+        ->capture_default_str();
+    sessions_->add_option("--break-seconds", policy.breakSeconds, "how long such a break lasts")
+        ->capture_default_str();
+    sessions_
+        ->add_option("--patience-ads", policy.patienceAds,
+                     "the patience rule (an assumption, off at 0): a player shown this many "
+                     "full-screen ads within --patience-seconds quits for good")
+        ->capture_default_str();
+    sessions_
+        ->add_option("--patience-seconds", policy.patienceSeconds,
+                     "the patience rule's window, in game seconds")
+        ->capture_default_str();
+    sessions_->add_option("--threads", threads_, "threads to run on (0: every core)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    sessions_->add_option("--shard", shard_,
+                          "play part I (0 to N-1) of N of the players and write it to --json, "
+                          "for gyrix sim merge to put together");
+    sessions_->add_option("--json", json_, "write the figures as JSON to this file");
+    sessions_->add_option("--csv", csv_, "write the figures as CSV to this file");
+    sessions_->add_option("--plot", plot_, "draw the figures per day into this PNG or SVG file");
 
     merge_ = sim_->add_subcommand(
         "merge", "put together the parts that runs with --shard I/N wrote: the figures of the "
                  "whole run, as one run without --shard gives them");
     merge_->add_option("parts", parts_, "the part files, every I of one N once")->required();
     merge_->add_option("--json", json_, "write the figures as JSON to this file");
-    merge_->add_option("--csv", csv_, "write the figures as CSV to this file (battles)");
+    merge_->add_option("--csv", csv_, "write the figures as CSV to this file");
     merge_->add_option("--plot", plot_, "draw the figures per level into this PNG or SVG file");
 }
 
@@ -207,6 +271,32 @@ void SimCommand::prepare() {
         o.threads = threads_;
         o.limitSeconds = limit;
         o.shard = shardOf_;
+    } else if (sessions_->parsed()) {
+        SessionsOptions& o = sessionsOptions_;
+        o.players = players_;
+        o.days = days_;
+        o.threads = threads_;
+        o.shard = shardOf_;
+        o.profile = profile_;
+        checkPolicy(o.policy);
+        if (!profile_.empty() && !std::filesystem::is_regular_file(profile_))
+            throw std::invalid_argument("--profile " + profile_ + ": no such file");
+        o.variants.clear();
+        for (const std::string& file : remotes_) {
+            std::ifstream in(file);
+            nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
+            if (!in || values.is_discarded() || !values.is_object())
+                throw std::invalid_argument("--remote " + file +
+                                            ": not a JSON object of remote values");
+            o.variants.emplace_back(std::filesystem::path(file).stem().string(), values);
+        }
+        // Two files of one name in different folders are told apart by their paths.
+        for (size_t i = 0; i < o.variants.size(); ++i)
+            for (size_t j = 0; j < o.variants.size(); ++j)
+                if (i != j && std::filesystem::path(remotes_[i]).stem() ==
+                                  std::filesystem::path(remotes_[j]).stem())
+                    o.variants[i].first = remotes_[i];
+        if (o.variants.empty()) o.variants.emplace_back("app values", nlohmann::json::object());
     } else if (campaign_->parsed()) {
         CampaignOptions& o = campaignOptions_;
         o.players = players_;
@@ -240,6 +330,25 @@ nlohmann::json SimCommand::arguments(const std::string& command) const {
                        {"runs", o.runs},
                        {"board", board_},
                        {"limit", o.limitSeconds}});
+    } else if (command == "sessions") {
+        const SessionsOptions& o = sessionsOptions_;
+        const SessionPolicy& p = o.policy;
+        nlohmann::json variants = nlohmann::json::array();
+        for (auto& [label, values] : o.variants)
+            variants.push_back({{"label", label}, {"values", values}});
+        common = {{"players", o.players},
+                  {"days", o.days},
+                  {"variants", variants},
+                  {"profile", o.profile.string()},
+                  {"policy",
+                   {{"sessionsPerDay", p.sessionsPerDay},
+                    {"levelsPerSession", p.levelsPerSession},
+                    {"minutesPerSession", p.minutesPerSession},
+                    {"videoChance", p.videoChance},
+                    {"breakChance", p.breakChance},
+                    {"breakSeconds", p.breakSeconds},
+                    {"patienceAds", p.patienceAds},
+                    {"patienceSeconds", p.patienceSeconds}}}};
     } else {
         const CampaignOptions& o = campaignOptions_;
         common.update({{"players", o.players},
@@ -284,13 +393,39 @@ void SimCommand::report(const std::string& command, const nlohmann::json& args,
                 writeBattlesCsv(csv, levels.back().levels);
                 writeOutputFile(csv_, csv.str());
             });
+    } else if (command == "sessions") {
+        SessionsTally tally = SessionsTally::fromJson(tallies.at(0));
+        std::vector<std::string> names;
+        for (const nlohmann::json& v : args.at("variants"))
+            names.push_back(v.at("label").get<std::string>());
+        std::cout << args.at("players").get<int>() << " players, " << args.at("days").get<int>()
+                  << " days\n";
+        printSessionsTable(std::cout, tally, names);
+        std::cout << std::flush;
+        if (!json_.empty())
+            writer.write(
+                [&] { writeOutputFile(json_, sessionsJson(tally, names).dump(2) + "\n"); });
+        if (!csv_.empty())
+            writer.write([&] {
+                std::ostringstream csv;
+                writeSessionsCsv(csv, tally, names);
+                writeOutputFile(csv_, csv.str());
+            });
+        if (!plot_.empty()) writer.write([&] { writePlot(plot_, sessionsPlot(tally, names)); });
     } else {
         std::cout << "policy " << args.at("policy").get<std::string>() << ", "
                   << args.at("players").get<int>() << " players\n";
-        show(summaries<CampaignLevel, CampaignTally>(tallies, labels),
+        auto levels = summaries<CampaignLevel, CampaignTally>(tallies, labels);
+        show(levels,
              Reports<CampaignLevel>{printCampaignTable, printCampaignComparison, campaignJson,
                                     campaignPlot},
              outputs, writer);
+        if (!csv_.empty())
+            writer.write([&] {
+                std::ostringstream csv;
+                writeCampaignCsv(csv, levels.back().levels);
+                writeOutputFile(csv_, csv.str());
+            });
     }
     writer.finish();
 }
@@ -323,6 +458,13 @@ int SimCommand::runCampaign() {
         return gyrix::runCampaign(options, progressStream()).toJson();
     });
     report("campaign", arguments("campaign"), runs);
+    return 0;
+}
+
+int SimCommand::runSessions() {
+    std::vector<Part> runs{
+        {"sessions", gyrix::runSessions(sessionsOptions_, progressStream()).toJson()}};
+    report("sessions", arguments("sessions"), runs);
     return 0;
 }
 
@@ -363,7 +505,12 @@ std::vector<SimCommand::Part> SimCommand::sumParts(const std::string& command,
     const nlohmann::json& first = parts.front();
     for (size_t r = 0; r < first["runs"].size(); ++r) {
         Part run{first["runs"][r].at("label").get<std::string>(), {}};
-        if (command == "battles") {
+        if (command == "sessions") {
+            SessionsTally sum;
+            for (const nlohmann::json& p : parts)
+                sum.add(SessionsTally::fromJson(p["runs"][r].at("tally")));
+            run.tally = sum.toJson();
+        } else if (command == "battles") {
             BattlesTally sum;
             for (const nlohmann::json& p : parts)
                 sum.add(BattlesTally::fromJson(p["runs"][r].at("tally")));
@@ -389,6 +536,7 @@ int SimCommand::run() {
     }
     try {
         if (merge_->parsed()) return runMerge();
+        if (sessions_->parsed()) return runSessions();
         return battles_->parsed() ? runBattles() : runCampaign();
     } catch (const std::invalid_argument& e) {
         std::cerr << "gyrix sim: " << e.what() << '\n';

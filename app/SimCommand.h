@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SessionSim.h"
 #include "sim/SimReport.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,7 @@ private:
     nlohmann::json arguments(const std::string& command) const;
     int runBattles();
     int runCampaign();
+    int runSessions();
     int runMerge();
     // The runs of the parts added up, run by run.
     static std::vector<Part> sumParts(const std::string& command,
@@ -45,6 +47,7 @@ private:
     CLI::App* sim_;
     CLI::App* battles_;
     CLI::App* campaign_;
+    CLI::App* sessions_;
     CLI::App* merge_;
     std::string levels_ = "1-20";
     int runs_ = 100;
@@ -59,11 +62,15 @@ private:
     std::string policy_ = "coins";
     int attempts_ = 0;
     std::vector<std::string> parts_;
+    int days_ = 7;
+    std::vector<std::string> remotes_;
+    std::string profile_;
 
     // What prepare() read.
     BattlesOptions battlesOptions_;
     std::optional<Policy> playersPolicy_; // --board campaign:POLICY
     CampaignOptions campaignOptions_;
+    SessionsOptions sessionsOptions_;
     Shard shardOf_;
 };
 

@@ -63,6 +63,11 @@ void WindowLoop::draw() {
     renderer_.render(app_.engine(), size, window_.pointer(), boxes);
 }
 
+void WindowLoop::show() {
+    draw();
+    window_.present();
+}
+
 int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     Engine& engine = app_.engine();
     // A script runs its frames itself; each is shown as the next one begins,
@@ -71,8 +76,7 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     auto due = SteadyClock::now();
     app_.script().setFrameRunner([&](float seconds) {
         takeInput();
-        draw();
-        window_.present();
+        show();
         if (watching_) {
             std::this_thread::sleep_until(due);
             due = std::max(due, SteadyClock::now() - std::chrono::milliseconds(100)) +
@@ -89,20 +93,29 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
 }
 
 void WindowLoop::play() {
-    Engine& engine = app_.engine();
-    auto last = SteadyClock::now();
-    while (!window_.closeRequested() && !engine.app().quitRequested()) {
-        takeInput();
+    lastPlayFrame_ = SteadyClock::now();
+    for (;;) {
         auto start = SteadyClock::now();
-        float seconds = std::chrono::duration<float>(start - last).count();
-        last = start;
-        engine.frame(std::min(seconds, maxFrameSeconds));
-        draw();
-        window_.present();
+        if (!playFrame()) break;
         if (!window_.synced()) std::this_thread::sleep_until(start + unsyncedFrame);
     }
-    // A drop the person made just before closing the window still counts:
-    // the frames its release waits for run before the app leaves.
+    finishPlay();
+}
+
+bool WindowLoop::playFrame() {
+    Engine& engine = app_.engine();
+    if (window_.closeRequested() || engine.app().quitRequested()) return false;
+    takeInput();
+    auto start = SteadyClock::now();
+    float seconds = std::chrono::duration<float>(start - lastPlayFrame_).count();
+    lastPlayFrame_ = start;
+    engine.frame(std::min(seconds, maxFrameSeconds));
+    show();
+    return true;
+}
+
+void WindowLoop::finishPlay() {
+    Engine& engine = app_.engine();
     TouchInput& touch = TouchInput::of(engine);
     for (int i = 0; i < 2 && touch.eventsPending(); ++i)
         engine.frame(ControlScript::kFrameSeconds);

@@ -4,6 +4,7 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -25,9 +26,18 @@ public:
     // mouse, focus and size do not reach the game until it ends. Returns its
     // exit code.
     int runScript(std::istream& in, std::ostream& err);
-    // Plays until the window is closed or the app quits, each frame as long
-    // as the last one took, up to maxFrameSeconds (a stall is not caught up).
+    // Plays until the window is closed or the app quits: playFrame() until
+    // it says so, then finishPlay().
     void play();
+    // One frame of play, as long as the time since the last one, up to
+    // maxFrameSeconds (a stall is not caught up): the window's events, the
+    // engine's frame, the drawing shown. False, with no frame run, once the
+    // window is closed or the app quits.
+    bool playFrame();
+    // After the last frame of play: a drop the person made just before
+    // closing the window still counts, as the frames its release waits for
+    // run before the app leaves.
+    void finishPlay();
     // Draws the present state and writes it to a PNG file; false, with the
     // reason in `error`, when the file cannot be written.
     bool screenshot(const std::filesystem::path& file, std::string& error);
@@ -39,6 +49,7 @@ private:
     // room for banners, the system clock of a recorded session.
     void takeInput();
     void draw();
+    void show(); // draws the present state and presents it
     // The game's interface is laid out above the bottom banners on screen.
     void leaveRoomForBanners();
 
@@ -46,6 +57,7 @@ private:
     Window& window_;
     Renderer& renderer_;
     bool watching_ = false; // a replay plays
+    std::chrono::steady_clock::time_point lastPlayFrame_ = std::chrono::steady_clock::now();
 };
 
 } // namespace gyrix

@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/SimCommand.h"
 #include "app/WindowLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "render/Renderer.h"
 #include "render/SdlVibrator.h"
 #include "render/Window.h"
+#include "sdk/VibratorStandIn.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -18,6 +18,13 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
+
+#ifdef __EMSCRIPTEN__
+#include "app/WebPage.h"
+#else
+#include "app/SimCommand.h"
+#endif
 
 namespace {
 
@@ -68,16 +75,25 @@ int run(int argc, char** argv) {
     cli.add_flag("--describe-components", describe,
                  "print the scene format: every component with its fields, types, units, limits "
                  "and defaults (Markdown), then leave");
+#ifndef __EMSCRIPTEN__
     SimCommand sim(cli);
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // --help is no error; a wrong argument exits 2, as a wrong script line does.
         return cli.exit(e) == 0 ? 0 : 2;
     }
+#ifndef __EMSCRIPTEN__
     if (sim.chosen()) return sim.run();
+#endif
     if (describe) {
-        App::describeComponents(std::cout);
+        try {
+            App::describeComponents(std::cout);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "gyrix: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     options.dataDir = dataDir;
@@ -88,18 +104,18 @@ int run(int argc, char** argv) {
         std::filesystem::equivalent(record, options.script, same)) {
         std::cerr << "gyrix: --record would overwrite the script it runs, '" << options.script
                   << "'\n";
-        return 1;
+        return 2;
     }
 
     Log::get().addSink(std::make_shared<StderrSink>());
     if (options.headless && !screenshot.empty()) {
         std::cerr << "gyrix: --screenshot draws the window's frame; it cannot go with --headless\n";
-        return 1;
+        return 2;
     }
     if (!screenshot.empty() && options.script.empty()) {
         std::cerr
             << "gyrix: --screenshot needs a --script to run the frames it shows the last of\n";
-        return 1;
+        return 2;
     }
     std::ifstream file;
     if (!options.script.empty()) {
@@ -140,25 +156,36 @@ int run(int argc, char** argv) {
         }
     }
 
-    App app(options, std::cout);
+    // Owned here, or by the page when the browser drives the frames.
+    auto owned = std::make_unique<App>(options, std::cout);
+    App& app = *owned;
+#ifdef __EMSCRIPTEN__
+    WebPage::keepData(app);
+#endif
     if (window) {
         // The scene starts knowing the screen it will be drawn on.
         glm::ivec2 size = window->drawableSize();
         Screen::of(app.engine()).setSize(size.x, size.y);
         Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
-        Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
+        // The controller's motor, with every pulse still recorded.
+        Vibrator::set(app.engine(), std::make_unique<VibratorStandIn>(
+                                        app.engine(), std::make_unique<SdlVibrator>()));
     }
     if (!app.engine().headless()) claimOverlayPresses(app.engine());
     if (int code = app.runSetup(std::cerr)) return code;
     // Frame time from one frame's start to the next: in the window that takes
     // in drawing and presenting.
-    FrameStats frameStats;
-    std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    struct Timing {
+        FrameStats stats;
+        std::optional<std::chrono::steady_clock::time_point> lastFrame;
+    };
+    auto timing = std::make_shared<Timing>();
     if (stats)
-        app.engine().addStageHook(FrameStage::Input, [&] {
+        app.engine().addStageHook(FrameStage::Input, [timing] {
             auto now = std::chrono::steady_clock::now();
-            if (lastFrame) frameStats.add(std::chrono::duration<double>(now - *lastFrame).count());
-            lastFrame = now;
+            if (timing->lastFrame)
+                timing->stats.add(std::chrono::duration<double>(now - *timing->lastFrame).count());
+            timing->lastFrame = now;
         });
     if (!app.start()) {
         reportFailure(app);
@@ -166,6 +193,13 @@ int run(int argc, char** argv) {
     }
 
     int code = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame; run() returns and the page keeps the game.
+    if (window && options.script.empty()) {
+        WebPage::play(std::move(owned), std::move(window), std::move(renderer));
+        return 0;
+    }
+#endif
     if (!window) {
         code = app.runScript(options.script.empty() ? std::cin : file, std::cerr);
     } else {
@@ -183,7 +217,7 @@ int run(int argc, char** argv) {
         std::cerr << "gyrix: " << error << '\n';
         code = 1;
     }
-    if (stats) std::cerr << "gyrix: " << frameStats.summary() << '\n';
+    if (stats) std::cerr << "gyrix: " << timing->stats.summary() << '\n';
     if (reportFailure(app)) code = 1;
     return code;
 }

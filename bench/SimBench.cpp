@@ -2,10 +2,15 @@
 //
 // SetUpShare: the battle of BattleBench's LevelFiveBattle (level 5, board
 // 2,2,3,3,1,1), seeds 1..N on one thread, played whole as the simulator
-// plays it (the game made ready for the fight, then the fight), and beside
-// it the same fights alone, their set-up done before the clock starts.
-// Counters: battle_ms and fight_ms (wall time of one), setup_ms (their
-// difference) and setup_share = setup_ms / battle_ms (target: at most 0.10).
+// plays it (an engine made, the game made ready for the fight, the fight,
+// the engine gone), and beside it the same fights alone, their set-up done
+// before the clock starts. Counters: battle_ms and fight_ms (wall time of
+// one, in the thread's processor time, so that other work on the machine
+// does not count; the three are taken in turn, seed by seed), setup_ms
+// (their difference) and setup_share = setup_ms / battle_ms
+// (target: at most 0.10). The same battles with each engine building the
+// scene from its files and its navigation mesh again, as every battle once
+// did: built_battle_ms, built_setup_ms and built_setup_share.
 //
 // Throughput: the same battles, first on one thread, then on every core.
 // Counters: per_s_1 and per_s_all (battles per second), cores, efficiency =
@@ -19,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -49,6 +55,13 @@ double battlesPerSecond(int runs, int threads) {
     return runs / since(start);
 }
 
+// Seconds of processor time of the calling thread.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double peakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -58,26 +71,35 @@ double peakMiB() {
 void SetUpShare(benchmark::State& state) {
     constexpr int kRuns = 40;
     auto scene = gyrix::SimScene::read({});
-    double battle = 0, fight = 0;
+    auto files = std::make_shared<const gyrix::MainSceneFiles>(scene->files());
+    double battle = 0, built = 0, fight = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        for (int seed = 1; seed <= kRuns; ++seed)
-            gyrix::playBattle({kLevel, kBoard, uint64_t(seed), 120, scene});
-        battle = since(start) / kRuns;
-        fight = 0;
         for (int seed = 1; seed <= kRuns; ++seed) {
+            double start = threadSeconds();
+            gyrix::playBattle({kLevel, kBoard, uint64_t(seed), 120, scene});
+            battle += threadSeconds() - start;
+            start = threadSeconds();
+            {
+                gyrix::BattleGame game(std::make_unique<gyrix::SimGame>(uint64_t(seed), files));
+                game.prepare(kLevel, kBoard);
+                game.fight(120);
+            }
+            built += threadSeconds() - start;
             gyrix::BattleGame game(uint64_t(seed), *scene);
             game.prepare(kLevel, kBoard);
-            auto from = Clock::now();
+            start = threadSeconds();
             game.fight(120);
-            fight += since(from);
+            fight += threadSeconds() - start;
         }
-        fight /= kRuns;
+        battle /= kRuns, built /= kRuns, fight /= kRuns;
     }
     state.counters["battle_ms"] = 1000 * battle;
     state.counters["fight_ms"] = 1000 * fight;
     state.counters["setup_ms"] = 1000 * (battle - fight);
     state.counters["setup_share"] = (battle - fight) / battle;
+    state.counters["built_battle_ms"] = 1000 * built;
+    state.counters["built_setup_ms"] = 1000 * (built - fight);
+    state.counters["built_setup_share"] = (built - fight) / built;
 }
 BENCHMARK(SetUpShare)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -339,6 +339,7 @@ const FieldTableBase& GameManager::fields() {
             .field("gyrixNxtLvl", &GameManager::gyrixNxtLvl, "next sale level on the upgrade offer")
             .field("defaultIndex", &GameManager::defaultIndex,
                    "board tiles of the starting units, ascending, each once")
+            .unit("tile index")
             .field("attackAudios", &GameManager::attackAudios,
                    "the three hit sounds, played in rotation")
             .field("audioSource", &GameManager::audioSource,

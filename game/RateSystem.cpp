@@ -80,7 +80,7 @@ void RateSystem::RateUsSubmit() {
 }
 
 void RateSystem::SendMail() {
-    const AppServices& app = engine().app();
+    const Application& app = engine().app();
     std::string subject = MyEscapeURL("Feedback :" + app.productName + "|" + app.packageIdentifier +
                                       "|" + app.platformName);
     std::string body = MyEscapeURL("");

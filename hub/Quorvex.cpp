@@ -98,6 +98,7 @@ const FieldTableBase& Quorvex::fields() {
             .field("AdsSDKInitialized", &Quorvex::AdsSDKInitialized, "initQuorvex has run")
             .field("UserReviewLevelNo", &Quorvex::UserReviewLevelNo,
                    "level at which the rate-us dialog is offered")
+            .unit("level")
             .field("isBannerAdmob", &Quorvex::isBannerAdmob, "banners from Admob (else Max)")
             .field("isBannerAdaptive", &Quorvex::isBannerAdaptive,
                    "the simple banner may take the adaptive size")
@@ -132,6 +133,7 @@ const FieldTableBase& Quorvex::fields() {
                    "set together with AdsSDKInitialized")
             .field("SDKsessionNumber", &Quorvex::SDKsessionNumber,
                    "number of the current session, from 1")
+            .unit("sessions")
             .field("EnableAdBreak", &Quorvex::EnableAdBreak, "ad breaks allowed")
             .field("AdBreakTimer", &Quorvex::AdBreakTimer, "ad-break interval")
             .unit("s")

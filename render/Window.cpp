@@ -6,6 +6,9 @@
 #include "render/Gl.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace gyrix {
 
@@ -40,7 +43,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     std::unique_ptr<Window> w(new Window);
     // Smoothed edges where the display offers them; plain ones where not.
-    if (!w->create(options, 4, error) && !w->create(options, 0, error)) return nullptr;
+    int samples = 4;
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps the first context made on it, so the browser's driver
+    // (which WebGL names only as the browser) is asked on a canvas of its own.
+    if (options.smoothing == WindowOptions::Smoothing::OnGpu && EM_ASM_INT({
+            var gl = document.createElement("canvas").getContext("webgl2");
+            var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+            var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+            return name.indexOf("SwiftShader") >= 0 || name.indexOf("llvmpipe") >= 0 ? 1 : 0;
+        }))
+        samples = 0;
+#endif
+    if (!w->create(options, samples, error) && !w->create(options, 0, error)) return nullptr;
     std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     bool software = renderer.find("llvmpipe") != std::string::npos ||
                     renderer.find("softpipe") != std::string::npos ||
@@ -58,9 +73,16 @@ bool Window::create(const WindowOptions& options, int samples, std::string& erro
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2: OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);

@@ -154,6 +154,16 @@ float AdScreen::dpPerPixel() const {
     return 360.0f / (float(Screen::headlessWidth) * Screen::of(engine_).pixelScale());
 }
 
+AdScreen::Place AdScreen::place(const ScreenBanner& banner, float width, float height) const {
+    const float w = float(banner.width) / dpPerPixel(), h = float(banner.height) / dpPerPixel();
+    float x = (width - w) / 2, y = (height - h) / 2;
+    if (banner.anchor.find("Left") != std::string::npos) x = 0;
+    if (banner.anchor.find("Right") != std::string::npos) x = width - w;
+    if (banner.anchor.starts_with("top")) y = height - h;
+    if (banner.anchor.starts_with("bottom")) y = 0;
+    return {x, y, x + w, y + h};
+}
+
 std::vector<ScreenBanner> AdScreen::banners() const {
     std::vector<ScreenBanner> out;
     for (const Banner& b : banners_)

@@ -294,7 +294,7 @@ private:
 } // namespace
 
 DeviceProfile& DeviceProfile::of(Engine& engine) {
-    return engine.service<DeviceProfile>();
+    return engine.context<DeviceProfile>();
 }
 
 DeviceProfile& DeviceProfile::get() {

@@ -39,7 +39,7 @@ void RecordWatchers::notify(std::string_view file, const nlohmann::ordered_json&
 
 void JsonLinesFile::append(const nlohmann::ordered_json& line) {
     if (Engine* engine = Engine::current())
-        if (const RecordWatchers* watchers = engine->findService<RecordWatchers>())
+        if (const RecordWatchers* watchers = engine->findContext<RecordWatchers>())
             watchers->notify(path_.filename().string(), line);
     if (path_.empty() || failed_ || (!file_ && !open())) return;
     // Invalid UTF-8 in a text is replaced rather than making the line unreadable.

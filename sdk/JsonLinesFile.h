@@ -55,7 +55,7 @@ private:
 // Those who follow a run's records as they are written (the hub test scene's
 // log): every line any record of the run appends, with the record's file name
 // ("ads.jsonl"; empty when nothing is written to disk). One per engine,
-// engine.service<RecordWatchers>(); a record tells the engine of its thread.
+// engine.context<RecordWatchers>(); a record tells the engine of its thread.
 // A watcher stays for the run.
 class RecordWatchers {
 public:

@@ -18,11 +18,11 @@ template <class Interface, class StandIn> class SdkBinding {
 public:
     static Interface& get() {
         Engine& engine = Engine::running();
-        if (auto& bound = engine.service<Bound>().sdk) return *bound;
-        return engine.template service<StandIn>();
+        if (auto& bound = engine.context<Bound>().sdk) return *bound;
+        return engine.template context<StandIn>();
     }
     static void use(std::unique_ptr<Interface> sdk) {
-        Engine::running().service<Bound>().sdk = std::move(sdk);
+        Engine::running().context<Bound>().sdk = std::move(sdk);
     }
 
 private:

@@ -114,6 +114,7 @@ void leave(SimGame& game, Policy policy) {
         GameManager* now = GameManager::instance.get(game.engine);
         if (now && !now->isLevelWin) { // a fresh scene: the old one stays decided
             game.frames(30);
+            game.run("call DailyReward.CloseDialog"); // left unclaimed, as at the first level
             return;
         }
     }

@@ -1,7 +1,7 @@
 #include "sim/SimGame.h"
 
+#include "engine/install/EngineInstall.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/systems/EngineSystems.h"
 #include "game/AttackManager.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
@@ -20,7 +20,7 @@ constexpr long kSettleFrames = 30;
 
 SimGame::SimGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> files)
     : engine(Engine::Options{seed, true}) {
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
     registerMainScene(engine, std::move(files));
@@ -43,6 +43,9 @@ void SimGame::loadLevel() {
             (engine.app().failure().empty() ? std::string("see the log") : engine.app().failure()));
     frames(kSettleFrames);
     manager();
+    // The simulated player leaves the daily reward unclaimed; its dialog
+    // would hold every touch.
+    run("call DailyReward.CloseDialog");
 }
 
 std::shared_ptr<const SimScene> SimScene::read(const std::filesystem::path& sceneDir) {

@@ -26,7 +26,7 @@ public:
     // builds them, so that a scene that cannot be played stops the run with
     // one message before any work is spread out. Throws with the reason.
     static std::shared_ptr<const SimScene> read(const std::filesystem::path& sceneDir);
-    const MainSceneFiles& files() const { return *files_; }
+    const std::shared_ptr<const MainSceneFiles>& files() const { return files_; }
 
 private:
     friend class SimGame;

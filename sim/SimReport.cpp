@@ -85,6 +85,16 @@ nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels) {
     return out;
 }
 
+void writeCampaignCsv(std::ostream& out, const std::vector<CampaignLevel>& levels) {
+    out << "level,players,attempts,wins,win_rate,win_rate_low,win_rate_high,timeouts,"
+           "mean_coins_on_arrival,mean_strength,mean_top_unit,offers,stuck\n";
+    for (const CampaignLevel& l : levels)
+        out << format("%d,%lld,%lld,%lld,%.6f,%.6f,%.6f,%lld,%.2f,%.4f,%.4f,%lld,%lld\n", l.level,
+                      (long long)l.players, (long long)l.attempts, (long long)l.wins, l.rate(),
+                      l.winRate.low, l.winRate.high, (long long)l.timeouts, l.meanCoins,
+                      l.meanStrength, l.meanTopUnit, (long long)l.offers, (long long)l.stuck);
+}
+
 namespace {
 
 template <class Level>

@@ -19,6 +19,7 @@ void writeBattlesCsv(std::ostream& out, const std::vector<LevelSummary>& levels)
 // The campaign figures per level.
 void printCampaignTable(std::ostream& out, const std::vector<CampaignLevel>& levels);
 nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels);
+void writeCampaignCsv(std::ostream& out, const std::vector<CampaignLevel>& levels);
 
 // One simulation's figures per level, with the name of the scene data it
 // played (for a comparison).

@@ -5,6 +5,9 @@
 #  asan     GCC, address+undefined sanitizers: every test
 #  tsan     clang, warnings as errors, thread sanitizer: the whole tree
 #           builds; the engine's tests and the side-by-side engines run
+#  web      the browser build (tools/web.sh --build-only): the golden
+#           scripts headless in Node against the desktop's and its own, and
+#           the page played in the system's Chromium (tools/web/e2e)
 # and finally each fuzz target briefly.
 # With GYRIX_PRUNE_BUILDS=1 (as CI sets it) each build folder is removed once
 # its checks pass, so a full run needs room for one build at a time.
@@ -36,6 +39,17 @@ check_test_names() {
   echo "test names: ok"
 }
 
+# The browser build, checked against the desktop build in `desktop`.
+web_stage() {
+  echo "== web build"
+  GYRIX_WEB_JOBS=$jobs bash tools/web.sh --build-only
+  echo "== web tests"
+  bash tests/e2e/golden_state.sh tools/web/gyrix-node tests/golden/web
+  python3 tools/web/compare_golden.py "$1" tools/web/gyrix-node
+  (cd tools/web && npm ci --no-audit --no-fund --silent && node --test e2e/)
+  if [ "$prune" = 1 ]; then rm -rf build/web; fi
+}
+
 for variant in release asan tsan; do
   dir=build/$variant
   case $variant in
@@ -58,6 +72,7 @@ for variant in release asan tsan; do
     python3 tools/check_static_state.py "$dir"
     check_test_names "$dir"
     bash tools/check_package.sh "$dir"
+    web_stage "$dir/app/gyrix"
   fi
   if [ "$prune" = 1 ]; then rm -rf "$dir"; fi
 done

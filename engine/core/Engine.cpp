@@ -34,7 +34,7 @@ Engine::~Engine() {
     routines_.clear();
     for (auto& list : hooks_)
         list.clear();
-    services_.clear();
+    contexts_.clear();
     std::erase(threadEngines, this);
 }
 
@@ -45,7 +45,7 @@ Engine* Engine::current() {
 Engine& Engine::running() {
     Engine* engine = current();
     if (!engine) {
-        Log::get().error("a per-run service was used on a thread where no engine exists");
+        Log::get().error("a per-run object was asked for on a thread where no engine exists");
         std::abort();
     }
     return *engine;

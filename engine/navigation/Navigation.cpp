@@ -273,12 +273,12 @@ NavigationSystem::~NavigationSystem() {
 }
 
 NavigationSystem* NavigationSystem::of(Engine& engine) {
-    return engine.findService<NavigationSystem>();
+    return engine.findContext<NavigationSystem>();
 }
 
 void NavigationSystem::install(Engine& engine) {
     if (of(engine)) return;
-    NavigationSystem& sys = engine.service<NavigationSystem>();
+    NavigationSystem& sys = engine.context<NavigationSystem>();
     engine.addStageHook(FrameStage::Navigation, [&sys] { sys.update(); });
     engine.scenes().addLoadedListener(nullptr, [&engine](const SceneRecord&) {
         if (NavigationSystem* s = of(engine)) s->build();

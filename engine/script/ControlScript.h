@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/NumberText.h"
+
 #include <charconv>
 #include <functional>
 #include <iosfwd>
@@ -15,8 +17,7 @@ class Engine;
 
 // A script word as a number: all of it, nothing before or after.
 template <class T> bool parseScriptNumber(std::string_view text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    return parseNumber(text, out);
 }
 
 // The headless control script: one command per line, '#' starts a comment.

@@ -426,6 +426,7 @@ void SqliteSettingsStore::save() {
         }
         failing_ = false;
         unsaved_.clear();
+        if (savedObserver_) savedObserver_();
         return;
     }
     // A full disk fails every write: said once, not once per change.

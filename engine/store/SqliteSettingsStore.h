@@ -3,6 +3,7 @@
 #include "engine/core/MemorySettingsStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace gyrix {
@@ -32,6 +33,10 @@ public:
     void deleteKey(std::string_view key) override;
     std::map<std::string, int> all() const override;
 
+    // Told after each commit that reached the file: one whole action, or a
+    // single write outside any. A browser copies the file to lasting storage then.
+    void setSavedObserver(std::function<void()> observer) { savedObserver_ = std::move(observer); }
+
     // Changes not yet in the file, by key: the new value, or none for a deletion.
     using PendingChanges = std::map<std::string, std::optional<int>, std::less<>>;
 
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<Connection> connection_;
     MemorySettingsStore values_;
     PendingChanges unsaved_;
+    std::function<void()> savedObserver_;
     bool failing_ = false; // the last save failed; said once until one works again
 };
 

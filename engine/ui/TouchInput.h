@@ -38,7 +38,7 @@ class TouchInput {
 public:
     // The engine's touch input, made on first use.
     static TouchInput& of(Engine& engine);
-    explicit TouchInput(Engine& engine); // made by Engine::service
+    explicit TouchInput(Engine& engine); // made by Engine::context
     TouchInput(const TouchInput&) = delete;
     TouchInput& operator=(const TouchInput&) = delete;
 
@@ -93,6 +93,10 @@ public:
     using FrameRunner = std::function<void(int frames)>;
     std::string tap(std::string_view name, const FrameRunner& runFrames);
     std::string drag(std::string_view from, std::string_view to, const FrameRunner& runFrames);
+    // The screen point a tap on NAME presses; none, with the reason in
+    // `error`, when NAME is unknown or not on screen. For a page's tests,
+    // which press there with a real pointer.
+    std::optional<glm::vec2> pointOf(std::string_view name, std::string& error) const;
 
 private:
     using EventType = PointerEvent;

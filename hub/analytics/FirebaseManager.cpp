@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Saturating.h"
 #include "hub/analytics/Quorvex_AppsFlyer.h"
 #include "hub/state/HubState.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 
 namespace gyrix {
@@ -95,9 +95,7 @@ double FirebaseManager::admobRevenue(const AdmobAdValue& value) {
 }
 
 std::string FirebaseManager::decimalText(double value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(value);
+    return shortestText(value);
 }
 
 // ---- Life ---------------------------------------------------------------------------

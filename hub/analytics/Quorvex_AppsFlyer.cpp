@@ -12,7 +12,7 @@ namespace gyrix {
 Quorvex_AppsFlyer* Quorvex_AppsFlyer::Instance() {
     Engine& engine = Engine::running();
     // The bare tracker belongs to the engine, like the registered one.
-    if (!_Instance.get(engine)) _Instance.set(engine, &engine.service<Quorvex_AppsFlyer>());
+    if (!_Instance.get(engine)) _Instance.set(engine, &engine.context<Quorvex_AppsFlyer>());
     return _Instance.get(engine);
 }
 

@@ -25,7 +25,7 @@ bool wellFormedWebLink(std::string_view text) {
 } // namespace
 
 ServiceSettings& ServiceSettings::of(Engine& engine) {
-    return engine.service<ServiceSettings>();
+    return engine.context<ServiceSettings>();
 }
 
 ServiceSettings& ServiceSettings::get() {

@@ -2,10 +2,13 @@
 # Every tests/golden/NAME.gyrix, run on a new device with seed 7, prints what
 # NAME.expected holds: the same members with the same values (state may gain
 # members, never change or lose one). Kept from before larger refactors, so a
-# change that moves code must not move the game.
+# change that moves code must not move the game. A second argument names a
+# folder of NAME.expected files that stand in for the shared ones (the web
+# build's own, where its positions differ in late digits).
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")/../golden" && pwd)
+own=${2:-}
 status=0
 for script in "$here"/*.gyrix; do
   name=$(basename "$script" .gyrix)
@@ -13,7 +16,9 @@ for script in "$here"/*.gyrix; do
   if ! "$gyrix" --headless --scene main --seed 7 --data-dir "$data" <"$script" >"$data/out" 2>"$data/err"; then
     echo "$name: the run failed:"; tail -5 "$data/err"; status=1; rm -rf "$data"; continue
   fi
-  python3 - "$here/$name.expected" "$data/out" "$name" <<'PY' || status=1
+  expected=$here/$name.expected
+  [ -n "$own" ] && [ -e "$own/$name.expected" ] && expected=$own/$name.expected
+  python3 - "$expected" "$data/out" "$name" <<'PY' || status=1
 import json, sys
 expected = [json.loads(l) for l in open(sys.argv[1])]
 actual = [json.loads(l) for l in open(sys.argv[2])]

@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 cat > "$work/rate.gyrix" <<'SCRIPT'
 advance 12
+call DailyReward.CloseDialog
 tap SettingsBtn
 tap RateUsBtn
 tap RateStar4

@@ -31,6 +31,7 @@ def run(args, limit=None, timeout=120):
 
 B = ["sim", "battles"]
 C = ["sim", "campaign"]
+S = ["sim", "sessions"]
 rows = [
     (["--bogus"], 2, "--bogus"),
     (["sim"], 2, "subcommand"),
@@ -59,6 +60,17 @@ rows = [
     (C + ["--levels", "2147483647"], 2, "--levels"),
     (C + ["--attempts", "-1"], 2, "--attempts"),
     (C + ["--limit", "nan"], 2, "--limit 'nan'"),
+    (["--headless", "--screenshot", "x.png"], 2, "cannot go with --headless"),
+    (["--screenshot", "x.png"], 2, "needs a --script"),
+    (["--headless", "--script", "garbage.json", "--record", "garbage.json"], 2, "overwrite"),
+    (S + ["--remote", "nowhere.json"], 2, "--remote nowhere.json"),
+    (S + ["--remote", "garbage.json"], 2, "not a JSON object"),
+    (S + ["--video-chance", "2"], 2, "--video-chance"),
+    (S + ["--break-seconds", "nan"], 2, "--break-seconds"),
+    (S + ["--days", "0"], 2, "--days"),
+    (S + ["--players", "0"], 2, "--players"),
+    (S + ["--profile", "nowhere.json"], 2, "--profile nowhere.json"),
+    (S + ["--shard", "0/2"], 2, "--json"),
     (["sim", "merge"], 2, "parts"),
     (["sim", "merge", "nowhere.json"], 1, "cannot read nowhere.json"),
     (["sim", "merge", "garbage.json"], 1, "not a part"),

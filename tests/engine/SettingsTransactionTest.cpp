@@ -232,6 +232,35 @@ TEST_F(SqliteTransactionTest, FullDiskIsSaidOnceAndWhatWasPlayedIsSavedWhenSpace
     EXPECT_EQ(SqliteSettingsStore::open(file)->all(), expected);
 }
 
+// The observer hears of each commit that reached the file, once per whole
+// action, and of none that did not (a browser copies the file on each).
+TEST_F(SqliteTransactionTest, SavedObserverIsToldOfEveryCommitThatReachedTheFile) {
+    FullDisk disk;
+    auto store = SqliteSettingsStore::open(file);
+    auto* sqlite = dynamic_cast<SqliteSettingsStore*>(store.get());
+    ASSERT_NE(sqlite, nullptr);
+    std::vector<Values> seen; // the file as each notice found it
+    sqlite->setSavedObserver([&] { seen.push_back(onDisk(file)); });
+    store->setInt("Coins", 5);
+    {
+        auto action = store->transaction();
+        store->setInt("Coins", 4);
+        store->setInt("FloorData0", 1);
+        EXPECT_EQ(seen.size(), 1u) << "nothing is told while the action is open";
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Values{{"Coins", 5}}));
+    EXPECT_EQ(seen[1], (Values{{"Coins", 4}, {"FloorData0", 1}}));
+    LogCapture cap;
+    disk.full = true;
+    store->setInt("Coins", 3);
+    EXPECT_EQ(seen.size(), 2u) << "a write that failed is not told";
+    disk.full = false;
+    store->setInt("LevelNumber", 2);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2], (Values{{"Coins", 3}, {"FloorData0", 1}, {"LevelNumber", 2}}));
+}
+
 TEST_F(SqliteTransactionTest, ChangesThatCannotBeSavedBeforeClosingAreReported) {
     FullDisk disk;
     auto store = SqliteSettingsStore::open(file);

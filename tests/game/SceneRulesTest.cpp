@@ -159,6 +159,19 @@ const BrokenRule kRules[] = {
      },
      "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
      "link with a host"},
+    {"StorePageWithASpace",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
+             "https://gyrix.example/my app?id=1";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
+    {"FeedbackAddressWithAQuery",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "a@gyrix.example?cc=b";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not contain '?', "
+     "'&' or '#'"},
     {"FeedbackAddressLikeAnOption",
      [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
      "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not begin with "

@@ -102,7 +102,7 @@ TEST(Summarize, CountsACutOffBattleAsNoWinAndLeavesItOutOfTheLength) {
 // instead of building it from the files: the battles are the same.
 TEST(SimScene, ABattleOnTheSharedSceneIsTheBattleBuiltFromTheFiles) {
     std::shared_ptr<const SimScene> scene = SimScene::read({});
-    auto files = std::make_shared<const MainSceneFiles>(scene->files());
+    std::shared_ptr<const MainSceneFiles> files = scene->files();
     for (int level : {3, 9, 15})
         for (uint64_t seed : {1, 2}) {
             // One engine at a time: the game's singletons are those of the engine running.

@@ -49,7 +49,7 @@ TEST(SceneDir, PlaysTheSceneFilesOfTheGivenFolder) {
     std::filesystem::copy_file(sceneDirectory() / "main_battle.json", dir / "main_battle.json");
     EXPECT_THROW(SimScene::read(dir.path()), std::runtime_error); // no main.json
     std::filesystem::copy_file(sceneDirectory() / "main.json", dir / "main.json");
-    EXPECT_EQ(SimScene::read(dir.path())->files().dir, dir.path());
+    EXPECT_EQ(SimScene::read(dir.path())->files()->dir, dir.path());
 }
 
 TEST(WriteFile, LeavesNoFileBehindWhenTheFolderIsMissing) {

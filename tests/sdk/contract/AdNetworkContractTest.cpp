@@ -35,10 +35,10 @@ void standInViewer(ContractRun& run) {
     run.set("viewer.acts=never");
 }
 void watchOnScreen(ContractRun& run) {
-    EXPECT_EQ(run.engine.service<AdScreen>().watch(), "");
+    EXPECT_EQ(run.engine.context<AdScreen>().watch(), "");
 }
 void closeOnScreen(ContractRun& run) {
-    EXPECT_EQ(run.engine.service<AdScreen>().close(), "");
+    EXPECT_EQ(run.engine.context<AdScreen>().close(), "");
 }
 
 // ---- Admob ------------------------------------------------------------------------
@@ -128,7 +128,8 @@ TEST_P(AdmobContract, AWatchedRewardedAdRewardsOnceBeforeItsClose) {
     GetParam().watchToEnd(run);
     ASSERT_TRUE(run.until([&] { return closed.calls > 0; }));
     run.frames(20);
-    EXPECT_EQ(order, (std::vector<std::string>{"opened", "reward", "closed"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"opened", "reward", "closed"}))
+        << "the network documents the reward at the video's end, before the close";
     expectSound({&opened, &closed, &rewarded});
 }
 
@@ -291,7 +292,8 @@ TEST_P(MaxContract, AWatchedRewardedAdRewardsOnceBeforeItIsHidden) {
     GetParam().watchToEnd(run);
     ASSERT_TRUE(run.until([&] { return hidden.calls > 0; }));
     run.frames(20);
-    EXPECT_EQ(order, (std::vector<std::string>{"displayed", "reward", "hidden"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"displayed", "reward", "hidden"}))
+        << "the network documents the reward at the video's end, before the hidden event";
     expectSound({&displayed, &hidden, &rewarded});
 }
 

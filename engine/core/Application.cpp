@@ -1,17 +1,21 @@
-#include "engine/core/AppServices.h"
+#include "engine/core/Application.h"
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace gyrix {
 
-bool AppServices::openURL(const std::string& url) {
+bool Application::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     if (headless_) {
         Log::get().info("open URL (headless, not opened): " + url);
@@ -23,6 +27,22 @@ bool AppServices::openURL(const std::string& url) {
         Log::get().error("refusing to open a link that is not http(s) or mailto: " + url);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A web link in a new tab (the browser may block it as a pop-up, which is
+    // its answer); a mail link goes to the mail program, the page stays.
+    return EM_ASM_INT(
+               {
+                   var url = UTF8ToString($0);
+                   if (url.startsWith("mailto:")) {
+                       window.location.href = url;
+                       return 1;
+                   }
+                   var tab = window.open(url, "_blank");
+                   if (tab) tab.opener = null;
+                   return tab ? 1 : 0;
+               },
+               url.c_str()) != 0;
+#else
     std::string program = "xdg-open";
     std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -34,10 +54,15 @@ bool AppServices::openURL(const std::string& url) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
-bool AppServices::isReachable() const {
+bool Application::isReachable() const {
     if (reachable_) return *reachable_;
+#ifdef __EMSCRIPTEN__
+    // In Node (a headless run) there is no navigator: reachable.
+    return EM_ASM_INT({ return typeof navigator == "undefined" || navigator.onLine ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool found = false;
@@ -49,6 +74,7 @@ bool AppServices::isReachable() const {
     }
     freeifaddrs(list);
     return found;
+#endif
 }
 
 } // namespace gyrix
