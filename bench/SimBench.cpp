@@ -71,7 +71,7 @@ double peakMiB() {
 void SetUpShare(benchmark::State& state) {
     constexpr int kRuns = 40;
     auto scene = gyrix::SimScene::read({});
-    auto files = std::make_shared<const gyrix::MainSceneFiles>(scene->files());
+    std::shared_ptr<const gyrix::MainSceneFiles> files = scene->files();
     double battle = 0, built = 0, fight = 0;
     for (auto _ : state) {
         for (int seed = 1; seed <= kRuns; ++seed) {
