@@ -94,7 +94,10 @@ template <class F> void Engine::forEachRunning(F&& f) {
 }
 
 void Engine::delivered(GameObject& object, bool more) {
-    object.delivered_ += more ? 1 : -1;
+    if (more)
+        ++object.delivered_;
+    else
+        --object.delivered_;
     if (!more || object.running_) return;
     object.running_ = true;
     auto at =
