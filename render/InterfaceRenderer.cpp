@@ -58,6 +58,25 @@ void InterfaceRenderer::draw(Engine& engine, Canvas& canvas, const PointerState&
         drawWidget(canvas, *rect, pressed, screen);
 }
 
+void InterfaceRenderer::prepare(Engine& engine, Canvas& canvas) {
+    for (Text* text : engine.findObjectsOfType<Text>(true)) {
+        auto* rect = text->gameObject().getComponent<RectTransform>();
+        if (!rect || text->text.empty()) continue;
+        glm::vec2 box;
+        TextLayout layout = layOut(*text, rect->screenRect(),
+                                   text->gameObject().getComponentInParent<Button>(), box);
+        canvas.prepare(*layout.atlas);
+    }
+}
+
+TextLayout InterfaceRenderer::layOut(const Text& text, const ScreenRect& r, bool onButton,
+                                     glm::vec2& box) {
+    box = glm::max(r.size() - glm::vec2(4), glm::vec2(1));
+    // Captions and headings in bold; body text in the regular face.
+    Font& font = onButton || text.fontSize >= 28 ? bold_ : regular_;
+    return TextLayout::fit(font, text.text, text.fontSize, box, smallestText);
+}
+
 void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed,
                                    glm::vec2 screen) {
     GameObject& object = rect.gameObject();
@@ -121,10 +140,8 @@ void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Bu
 
     if (auto* text = object.getComponent<Text>();
         text && text->isActiveAndEnabled() && !text->text.empty()) {
-        glm::vec2 box = glm::max(r.size() - glm::vec2(4), glm::vec2(1));
-        // Captions and headings in bold; body text in the regular face.
-        Font& font = button || text->fontSize >= 28 ? bold_ : regular_;
-        TextLayout layout = TextLayout::fit(font, text->text, text->fontSize, box, smallestText);
+        glm::vec2 box;
+        TextLayout layout = layOut(*text, r, button != nullptr, box);
         glm::vec2 fraction = alignmentFraction(text->alignment);
         glm::vec2 topLeft(r.min.x + 2,
                           r.min.y + 2 + layout.height() + (box.y - layout.height()) * fraction.y);
