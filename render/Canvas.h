@@ -32,6 +32,8 @@ public:
     // Places later shapes: plane points go through `model` before the projection.
     void setModel(const glm::mat4& model) { model_ = model; }
     void flush();
+    // Makes the atlas's texture now, ahead of the first text drawn from it.
+    void prepare(const FontAtlas& atlas) { textureOf(atlas); }
 
     // A rectangle with corners rounded by `radius`. Only the share `fill`
     // (0..1) of its width from the left is drawn.

@@ -48,9 +48,25 @@ std::vector<uint8_t> FontAtlas::withOutline() const {
         float a = float(i) * std::numbers::pi_v<float> / 4;
         around[i] = 1.7f * glm::vec2(std::cos(a), std::sin(a));
     }
+    // Most of an atlas is empty: a texel with nothing within two texels
+    // (all the samples read) stays empty, and is left so without them.
+    const int w = atlas.width, h = atlas.height;
+    auto spread = [](const std::vector<uint8_t>& from, int count, int stride, int lines, int step) {
+        std::vector<uint8_t> to(from.size(), 0);
+        for (int line = 0; line < lines; ++line)
+            for (int i = 0; i < count; ++i) {
+                uint8_t most = 0;
+                for (int k = std::max(0, i - 2); k <= std::min(count - 1, i + 2); ++k)
+                    most = std::max(most, from[size_t(line) * size_t(stride) + size_t(k * step)]);
+                to[size_t(line) * size_t(stride) + size_t(i * step)] = most;
+            }
+        return to;
+    };
+    std::vector<uint8_t> near = spread(spread(atlas.pixels, w, w, h, 1), h, 1, w, w);
     std::vector<uint8_t> out(atlas.pixels.size() * 2);
-    for (int y = 0; y < atlas.height; ++y)
-        for (int x = 0; x < atlas.width; ++x) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!near[size_t(y) * size_t(w) + size_t(x)]) continue;
             float grown = at(x, y);
             for (glm::vec2 d : around)
                 grown = std::max(grown, between(float(x) + d.x, float(y) + d.y));

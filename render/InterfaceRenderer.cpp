@@ -86,6 +86,17 @@ void InterfaceRenderer::draw(Engine& engine, Canvas& canvas, const PointerState&
         drawWidget(canvas, *rect, pressed, screen, scale);
 }
 
+void InterfaceRenderer::prepare(Engine& engine, Canvas& canvas) {
+    float scale = Screen::of(engine).uiScale();
+    for (Text* text : engine.findObjectsOfType<Text>(true)) {
+        auto* rect = text->gameObject().getComponent<RectTransform>();
+        if (!rect || text->text.empty()) continue;
+        bool onButton = text->gameObject().getComponentInParent<Button>() != nullptr;
+        PlacedText placed = placeText(regular_, bold_, *text, textArea(*rect), onButton, scale);
+        canvas.prepare(*placed.layout.atlas);
+    }
+}
+
 void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed,
                                    glm::vec2 screen, float scale) {
     GameObject& object = rect.gameObject();

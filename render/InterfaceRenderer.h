@@ -15,7 +15,9 @@ namespace gyrix {
 
 class Button;
 class Engine;
+class RectTransform;
 class Text;
+struct ScreenRect;
 
 // Draws the screen-space widgets over the world, back to front in their draw
 // order: images (a plain rounded panel of their colour, or the picture they
@@ -28,6 +30,10 @@ public:
         : regular_(regular), bold_(bold), pictures_(bold) {}
 
     void draw(Engine& engine, Canvas& canvas, const PointerState& pointer);
+    // Makes ready, before they are first drawn, the fonts at the sizes every
+    // label of the scene (shown or not) takes on this screen: a size's first
+    // use would stall the frame that shows it.
+    void prepare(Engine& engine, Canvas& canvas);
 
     // Labels smaller than this would not be read; text that does not fit at
     // this size overflows its rectangle instead.

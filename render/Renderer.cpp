@@ -1,6 +1,9 @@
 #include "render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/ShippedData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "render/Gl.h"
 #include "render/TextLayout.h"
 
@@ -34,8 +37,21 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::prepareTexts(Engine& engine, glm::ivec2 viewport) {
+    const void* scene = engine.scenes().activeScene();
+    if (scene == preparedScene_ && viewport == preparedViewport_) return;
+    preparedScene_ = scene;
+    preparedViewport_ = viewport;
+    interface_->prepare(engine, *canvas_);
+    // The world's texts (score pop-ups) are set in bold at their own size.
+    for (Text* text : engine.findObjectsOfType<Text>(true))
+        if (!text->gameObject().getComponent<RectTransform>())
+            canvas_->prepare(bold_->atlas(text->fontSize));
+}
+
 void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                       const std::vector<OverlayBox>& overlay) {
+    prepareTexts(engine, viewport);
     gatherer_.gather(engine, world_);
     glViewport(0, 0, viewport.x, viewport.y);
     scene_->draw(world_, *canvas_, *bold_, viewport);

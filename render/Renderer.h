@@ -40,6 +40,9 @@ public:
 
 private:
     Renderer() = default;
+    // The fonts at every size a text of the scene takes, made ready when a
+    // scene starts or the screen changes size.
+    void prepareTexts(Engine& engine, glm::ivec2 viewport);
 
     std::unique_ptr<Font> regular_, bold_;
     std::unique_ptr<Canvas> canvas_;
@@ -47,6 +50,8 @@ private:
     DrawList world_; // this frame's, kept to reuse its room
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<InterfaceRenderer> interface_;
+    const void* preparedScene_ = nullptr;
+    glm::ivec2 preparedViewport_{0};
 };
 
 } // namespace gyrix
