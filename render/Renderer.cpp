@@ -36,9 +36,9 @@ Renderer::~Renderer() = default;
 
 void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                       const std::vector<OverlayBox>& overlay) {
-    scene_->prepare(engine);
+    gatherer_.gather(engine, world_);
     glViewport(0, 0, viewport.x, viewport.y);
-    scene_->draw(engine, *canvas_, *bold_, viewport);
+    scene_->draw(world_, *canvas_, *bold_, viewport);
 
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "render/Canvas.h"
+#include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/InterfaceRenderer.h"
 #include "render/OverlayBox.h"
+#include "render/SceneGatherer.h"
 #include "render/SceneRenderer.h"
 
 #include <cstdint>
@@ -41,6 +43,8 @@ private:
 
     std::unique_ptr<Font> regular_, bold_;
     std::unique_ptr<Canvas> canvas_;
+    SceneGatherer gatherer_;
+    DrawList world_; // this frame's, kept to reuse its room
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<InterfaceRenderer> interface_;
 };
