@@ -3,10 +3,10 @@
 #include "ads/BannerEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 namespace gyrix {
 
@@ -39,14 +39,14 @@ void AdmobBanners::Awake() {
 }
 
 void AdmobBanners::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 // ---- Showing and hiding ------------------------------------------------------------
 
 void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition,
                               bool CanBannerBeCollapseAble, bool CanBannerBeAdaptive) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bannerHideCallSent = false;
     CurrentSimpleBannerSize = adSize;
@@ -91,7 +91,7 @@ void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition
 }
 
 void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -108,7 +108,7 @@ void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
 }
 
 void AdmobBanners::hideBanner() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bannerHideCallSent = true;
     hub->bannerBeingShown = false;
@@ -119,7 +119,7 @@ void AdmobBanners::hideBanner() {
 }
 
 void AdmobBanners::hideBigBanner() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bigBannerHideCallSent = true;
     hub->BigbannerBeingShown = false;
@@ -162,11 +162,11 @@ void AdmobBanners::detach(AdmobBannerView& view) {
 }
 
 void AdmobBanners::SimpleHandleOnAdLoaded() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         BannerEvents::loaded(*hub, BannerKind::Simple, [this] { hideBanner(); });
 }
 void AdmobBanners::BigHandleOnAdLoaded() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         BannerEvents::loaded(*hub, BannerKind::Big, [this] { hideBigBanner(); });
 }
 
@@ -178,14 +178,14 @@ void AdmobBanners::BigHandleOnAdFailedToLoad(const AdmobAdError& error) {
 }
 
 void AdmobBanners::SimpleHandleOnAdOpened() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     BannerEvents::clicked(*hub);
     FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::Banner,
                                               hub->Placeholder_Banner, nullptr);
 }
 void AdmobBanners::BigHandleOnAdOpened() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("BigBannerHandleAdOpened event received");
     BannerEvents::clicked(*hub);
@@ -208,7 +208,7 @@ void AdmobBanners::onBigBannerAdPaid(const AdmobAdValue& adValue) {
 }
 
 void AdmobBanners::onPaid(BannerKind kind, const AdmobAdValue& adValue) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     bool simple = kind == BannerKind::Simple;
     Quorvex_Adjust::Instance()->trackAdmobRevenue(adValue);

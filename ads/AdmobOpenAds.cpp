@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 #include "sdk/MaxSdk.h"
 
 namespace gyrix {
@@ -36,7 +36,7 @@ void AdmobOpenAds::InternalOpeanAdOnStartup() {
 }
 
 void AdmobOpenAds::onAdmobInitialised() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     AdmobSdk::get().SetRaiseAdEventsOnMainThread(true);
     h.AdmobSDKInitialized = true;
     startUpDecision(flg_temp);
@@ -54,7 +54,7 @@ void AdmobOpenAds::onAdmobInitialised() {
 }
 
 void AdmobOpenAds::initMaxForOtherFormats() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     MaxSdk& max = MaxSdk::get();
     Ref<AdmobOpenAds> self(this);
     max.OnSdkInitializedEvent([self] {
@@ -133,7 +133,7 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
 }
 
 void AdmobOpenAds::onPaid(const AdmobAdValue& value) {
-    Quorvex& h = hub();
+    HubState& h = hub();
     log("openAdPaid " + floatText(float(value.Value) / 1000000.0f) + " " + value.CurrencyCode);
     Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
     Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);

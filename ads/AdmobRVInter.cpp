@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +28,18 @@ AdmobRVInter* AdmobRVInter::Instance() {
 }
 
 void AdmobRVInter::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
+}
+
+double AdmobRVInter::now() const {
+    return engine().time().realtimeSinceStartup();
 }
 
 void AdmobRVInter::Update() {
-    if (adCompleted) {
-        adCompleted = false;
-        if (rvCompletedCallBack) rvCompletedCallBack();
-    }
-    if (adFailed) {
-        adFailed = false;
-        if (rvFailedCallBack) rvFailedCallBack();
-    }
+    shows_.decide(now(), [this](RewardedShows::Outcome outcome) {
+        if (outcome == RewardedShows::Outcome::Failed)
+            log("Rewarded interstitial ad ended without its reward.");
+    });
     if (invokeLoadCall) {
         invokeLoadCall = false;
         invokeLoadAd();
@@ -53,7 +53,7 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 void AdmobRVInter::loadAdmobRVInter() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedInterestitial,
                                               {}, nullptr);
@@ -86,44 +86,44 @@ void AdmobRVInter::showAdmobRVInter(const std::string&, std::function<void()> re
                                     std::function<void()> rewardedFailedCallback) {
     rvCompletedCallBack = std::move(rewardedAdCompleted);
     rvFailedCallBack = std::move(rewardedFailedCallback);
+    // The player is still watching an earlier ad: its outcome goes to this request.
+    if (std::shared_ptr<RewardedShows::Show> watching = shows_.onScreen()) {
+        watching->completed = rvCompletedCallBack;
+        watching->failed = rvFailedCallBack;
+    }
     if (isRewardedIntertitialAvailable()) {
-        int show = ++currentShow_;
-        adRewarded = false;
-        closeSeen_ = false;
+        // The show keeps its ad: the reload must not destroy it before its reward is in.
+        std::shared_ptr<AdmobRewardedInterstitialAd> ad = std::move(_rewardedInterstitialAd);
+        _rewardedInterstitialAd = nullptr;
+        auto show = shows_.begin(rvCompletedCallBack, rvFailedCallBack, ad);
         Ref<AdmobRVInter> self(this);
-        _rewardedInterstitialAd->Show([self, show](const AdmobReward&) {
-            if (self) self->rewardEarned(show);
+        ad->Show([self, weak = std::weak_ptr(show)](const AdmobReward&) {
+            if (self) self->rewardEarned(weak.lock());
         });
         return;
     }
     log("Admob RV Inter Failed to Show. Either it is Null of is not Able to Show. Trying to Load "
         "Again.");
-    adFailed = true;
+    shows_.failToOpen(shows_.begin(rvCompletedCallBack, rvFailedCallBack));
     invokeLoadCall = true;
 }
 
-void AdmobRVInter::rewardEarned(int show) {
-    if (show != currentShow_) return; // a later ad has been shown since
-    if (!closeSeen_) {
-        adRewarded = true;
-        return;
-    }
-    // Late: the close already reported a failure. Its failure callback is
-    // replaced when it has not run yet; either way the completion is due.
-    adFailed = false;
-    adCompleted = true;
+void AdmobRVInter::rewardEarned(const std::shared_ptr<RewardedShows::Show>& show) {
+    if (!shows_.reward(show))
+        log("Rewarded interstitial ad reward arrived after its show had ended; nothing is paid.");
 }
 
-void AdmobRVInter::onClosed() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+void AdmobRVInter::onClosed(const AdmobFullScreenAd* ad) {
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("Rewarded interstitial ad full screen content closed.");
-    if (adRewarded) {
-        adRewarded = false;
-        adCompleted = true;
-    } else {
-        adFailed = true;
-    }
-    closeSeen_ = true;
+    shows_.close(shows_.ofAd(ad), now());
+    invokeLoadCall = true;
+}
+
+void AdmobRVInter::onFailedToOpen(const AdmobFullScreenAd* ad, const AdmobAdError& error) {
+    shows_.failToOpen(shows_.ofAd(ad));
+    log("Rewarded interstitial ad failed to open full screen content with error : " +
+        error.message);
     invokeLoadCall = true;
 }
 
@@ -138,24 +138,21 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick,
                                                       AdFormats::RewardedInterestitial,
                                                       hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;
-        if (Quorvex* hub = Quorvex::Instance()) hub->pauseOpenAdsTemporarily();
+        if (HubState* hub = HubState::Instance()) hub->pauseOpenAdsTemporarily();
     };
-    ad.OnAdFullScreenContentClosed = [self] {
-        if (self) self->onClosed();
+    const AdmobFullScreenAd* raw = &ad;
+    ad.OnAdFullScreenContentClosed = [self, raw] {
+        if (self) self->onClosed(raw);
     };
-    ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
-        if (!self) return;
-        self->adFailed = true;
-        self->log("Rewarded interstitial ad failed to open full screen content with error : " +
-                  error.message);
-        self->invokeLoadCall = true;
+    ad.OnAdFullScreenContentFailed = [self, raw](const AdmobAdError& error) {
+        if (self) self->onFailedToOpen(raw, error);
     };
 }
 
@@ -169,7 +166,7 @@ void AdmobRVInter::UnRegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
 }
 
 void AdmobRVInter::onPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Rewarded interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
         ".");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/RewardedShows.h"
 #include "engine/core/Component.h"
 #include "sdk/AdmobSdk.h"
 
@@ -13,8 +14,13 @@ namespace gyrix {
 // Rewarded interstitials, on the Admob network only. It sits on the hub's
 // RVInterObj, which stays inactive (so the manager is absent) until remote
 // configuration assigns the format to Admob. It loads one ad ahead, turns the
-// network's events into the caller's callbacks at the next frame, and loads
-// again after every show with a growing delay.
+// network's events into the caller's callbacks in its per-frame step, and
+// loads again after every show with a growing delay. Every show ends in
+// exactly one callback: the completed one as soon as both the reward and the
+// close are in, the failed one when the ad fails to open, or
+// RewardedShows::kRewardGraceSeconds after a close without the reward (a
+// reward may still arrive in that time, even once the next show has begun,
+// and pays the show that earned it).
 class AdmobRVInter : public Component {
     GYRIX_COMPONENT(AdmobRVInter)
 
@@ -26,10 +32,9 @@ public:
     std::shared_ptr<AdmobRewardedInterstitialAd> _rewardedInterstitialAd; // loaded, to be shown
     int retryAttempt = 0;        // reloads scheduled in this run; never reset
     double retryDelay = 0;       // seconds: the delay of the last reload
-    bool adCompleted = false;    // the completed callback is due at the next frame
-    bool adFailed = false;       // the failed callback is due at the next frame
     bool invokeLoadCall = false; // a reload is to be scheduled at the next frame
-    bool adRewarded = false;     // the show in progress earned its reward
+    // The last show request's callbacks; a request while an ad is on screen
+    // hands them to that show as well.
     std::function<void()> rvCompletedCallBack;
     std::function<void()> rvFailedCallBack;
 
@@ -47,15 +52,13 @@ public:
     void Update() override;
 
 private:
-    void onClosed();
-    // The reward of show `show`. After that show's close it still pays
-    // (turning the failure its close reported into the completion); a reward
-    // of an earlier show pays nothing.
-    void rewardEarned(int show);
+    double now() const;
+    void onClosed(const AdmobFullScreenAd* ad);
+    void onFailedToOpen(const AdmobFullScreenAd* ad, const AdmobAdError& error);
+    void rewardEarned(const std::shared_ptr<RewardedShows::Show>& show);
     void onPaid(const AdmobAdValue& value);
 
-    int currentShow_ = 0;    // ads shown in this run; a reward belongs to one
-    bool closeSeen_ = false; // the current show's ad has closed
+    RewardedShows shows_;
 };
 
 } // namespace gyrix

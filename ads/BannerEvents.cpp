@@ -1,10 +1,10 @@
 #include "ads/BannerEvents.h"
 
-#include "hub/Quorvex.h"
+#include "hub/state/HubState.h"
 
 namespace gyrix {
 
-void BannerEvents::loaded(Quorvex& hub, BannerKind kind, const std::function<void()>& hide) {
+void BannerEvents::loaded(HubState& hub, BannerKind kind, const std::function<void()>& hide) {
     bool simple = kind == BannerKind::Simple;
     hub.log(simple ? "BannerHandleAdLoaded event received"
                    : "BigBannerHandleAdLoaded event received");
@@ -23,7 +23,7 @@ std::string BannerEvents::failedText(BannerKind kind) {
                : "BigBannerHandleFailedToReceiveAd event received with message: ";
 }
 
-void BannerEvents::clicked(Quorvex& hub) {
+void BannerEvents::clicked(HubState& hub) {
     hub.log("BannerAd Clicked");
     hub.pauseOpenAdsTemporarily();
     hub.enableOpenAdsWhichWereTemporarilyPaused();

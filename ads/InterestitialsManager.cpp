@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ void InterestitialsManager::Awake() {
 }
 
 void InterestitialsManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void InterestitialsManager::Start() {
@@ -79,7 +79,7 @@ void InterestitialsManager::Update() {
 // ---- Loading -------------------------------------------------------------------
 
 void InterestitialsManager::loadInterestitials() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (hub->areIntertitialsAdmob) {
         FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::Interestitial, {},
@@ -93,7 +93,7 @@ void InterestitialsManager::loadInterestitials() {
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (AdmobInterestitialAd) {
         AdmobInterestitialAd->Destroy();
@@ -126,7 +126,7 @@ void InterestitialsManager::MaxOnInterstitialLoadFailedEvent(const std::string&,
 // ---- Readiness and showing -----------------------------------------------------
 
 bool InterestitialsManager::isInterestitialReadyToShow() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return false;
     bool ready = hub->areIntertitialsAdmob
                      ? AdmobInterestitialAd && admobCanShow(*AdmobInterestitialAd)
@@ -136,7 +136,7 @@ bool InterestitialsManager::isInterestitialReadyToShow() {
 }
 
 bool InterestitialsManager::ShowInterestitial(std::function<void()> InterestitialAdClosedEvent) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return false;
     // A callback given now runs at the end of the next interstitial shown,
     // even when this request is refused.
@@ -173,14 +173,14 @@ void InterestitialsManager::MaxOnInterstitialDisplayedEvent(const std::string&, 
 
 void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string&,
                                                           const MaxAdInfo& adInfo) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::Interestitial,
                                               hub->Placeholder_Inter, &adInfo);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, const MaxAdInfo&) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("InterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -194,12 +194,12 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, con
 void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(const std::string&,
                                                                     const MaxErrorInfo&,
                                                                     const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string&,
                                                     const MaxAdInfo& impressionData) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager& firebase = *FirebaseManager::Instance();
     if (firebase.isFirebaseOkToUse()) {
@@ -232,14 +232,14 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("AdmobInterHandleAdClicked event received");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::Interestitial,
                                                       hub->Placeholder_Inter, nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
         if (!self) return;
         self->log("AdmobInterHandleAdFailedToShowAd event received with error: " + error.message);
-        if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -247,7 +247,7 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
 }
 
 void InterestitialsManager::onAdmobClosed() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("AdmobInterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -258,7 +258,7 @@ void InterestitialsManager::onAdmobClosed() {
 }
 
 void InterestitialsManager::onAdmobPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->lastAdShownTime = engine().clock().utcNow();
     hub->AdShowingAtTheMoment = true;

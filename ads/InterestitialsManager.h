@@ -11,7 +11,7 @@
 
 namespace gyrix {
 
-class Quorvex;
+class HubState;
 
 // Loads and shows full-screen interstitials on the network the hub's
 // areIntertitialsAdmob names, and reports each ad's life to analytics and the

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 namespace gyrix {
 
@@ -32,7 +32,7 @@ void MaxBanners::Awake() {
 }
 
 void MaxBanners::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void MaxBanners::Start() {
@@ -68,7 +68,7 @@ void MaxBanners::Start() {
 // ---- Showing and hiding ------------------------------------------------------------
 
 void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAdaptive) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bannerHideCallSent = false;
     isBannerOverridden = canBannerBeAdaptive;
@@ -98,7 +98,7 @@ void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAd
 }
 
 void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -114,7 +114,7 @@ void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
 }
 
 void MaxBanners::hideBanner() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bannerHideCallSent = true;
     hub->bannerBeingShown = false;
@@ -124,7 +124,7 @@ void MaxBanners::hideBanner() {
 }
 
 void MaxBanners::hideBigBanner() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     hub->bigBannerHideCallSent = true;
     hub->BigbannerBeingShown = false;
@@ -136,21 +136,21 @@ void MaxBanners::hideBigBanner() {
 // ---- The network's events ----------------------------------------------------------
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         BannerEvents::loaded(*hub, BannerKind::Simple, [this] { hideBanner(); });
 }
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         BannerEvents::loaded(*hub, BannerKind::Big, [this] { hideBigBanner(); });
 }
 
 void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&, const MaxErrorInfo& error) {
     log(BannerEvents::failedText(BannerKind::Simple) + error.Message);
-    if (Quorvex* hub = Quorvex::Instance()) hub->bannerBeingShown = false;
+    if (HubState* hub = HubState::Instance()) hub->bannerBeingShown = false;
 }
 void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&, const MaxErrorInfo& error) {
     log(BannerEvents::failedText(BannerKind::Big) + error.Message);
-    if (Quorvex* hub = Quorvex::Instance()) hub->BigbannerBeingShown = false;
+    if (HubState* hub = HubState::Instance()) hub->BigbannerBeingShown = false;
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const MaxAdInfo& adInfo) {
@@ -161,7 +161,7 @@ void MaxBanners::onBigBannerClicked(const std::string&, const MaxAdInfo& adInfo)
 }
 
 void MaxBanners::onClicked(BannerKind kind, const MaxAdInfo& adInfo) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     BannerEvents::clicked(*hub);
     bool simple = kind == BannerKind::Simple;
@@ -178,7 +178,7 @@ void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&, const MaxAdIn
 }
 
 void MaxBanners::onPaid(BannerKind kind, const MaxAdInfo& adInfo) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     bool simple = kind == BannerKind::Simple;
     FirebaseManager& firebase = *FirebaseManager::Instance();

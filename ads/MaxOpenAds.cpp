@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 #include "sdk/AdmobSdk.h"
 
 namespace gyrix {
@@ -54,7 +54,7 @@ void MaxOpenAds::Start() {
 // ---- Start-up path B -------------------------------------------------------------------
 
 void MaxOpenAds::InternalOpeanAdOnStartup() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     MaxSdk& max = MaxSdk::get();
     Ref<MaxOpenAds> self(this);
     max.OnSdkInitializedEvent([self] {
@@ -68,7 +68,7 @@ void MaxOpenAds::InternalOpeanAdOnStartup() {
 }
 
 void MaxOpenAds::onMaxInitialised() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     log("Max SDK Initted.");
     startUpDecision(flg_loadOpenAdonStartUpForInterLoading);
     loadFirstMaxAds();
@@ -86,7 +86,7 @@ void MaxOpenAds::initAdmobForOtherFormats() {
     Ref<MaxOpenAds> self(this);
     admob.Initialize([self] {
         if (!self) return;
-        Quorvex& h = self->hub();
+        HubState& h = self->hub();
         self->log(h.areIntertitialsAdmob || h.areRewardedAdmob
                       ? "Admob Inited for Inters or Rewarded."
                       : "Admob Inited for Banners.");
@@ -111,7 +111,7 @@ void MaxOpenAds::onOpenAdFailed(const std::string&, const MaxErrorInfo& error) {
     if (flg_loadOpenAdonStartUpForInterLoading) {
         // No start-up ad will end: the first interstitial may come at once.
         flg_loadOpenAdonStartUpForInterLoading = false;
-        Quorvex& h = hub();
+        HubState& h = hub();
         h.lastAdShownTime = engine().clock().utcNow() - std::chrono::seconds(h.adTimerInter);
         log("Setting LAST at onOpenAdFailed");
     }
@@ -128,7 +128,7 @@ void MaxOpenAds::onOpenAdLoaded(const std::string&, const MaxAdInfo&) {
 // ---- Showing and the ad's events ---------------------------------------------------------
 
 void MaxOpenAds::showOpenAdInternal() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::OpenAd,
                                               h.Placeholder_OpenAd, nullptr);
     MaxSdk& max = MaxSdk::get();
@@ -155,7 +155,7 @@ void MaxOpenAds::HandleAdDidDismissFullScreenContent(const std::string&, const M
 }
 
 void MaxOpenAds::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& adInfo) {
-    Quorvex& h = hub();
+    HubState& h = hub();
     FirebaseManager& firebase = *FirebaseManager::Instance();
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(adInfo);
     FirebaseManager::Instance()->logFirstSessionImpression(AdFormats::OpenAd);

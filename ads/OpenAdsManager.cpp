@@ -8,8 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NumberText.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/state/HubState.h"
 
 #include <chrono>
 
@@ -43,8 +43,8 @@ void OpenAdsManager::Awake() {
     engine().dontDestroyOnLoad(gameObject());
 }
 
-Quorvex& OpenAdsManager::hub() const {
-    return *Quorvex::Instance();
+HubState& OpenAdsManager::hub() const {
+    return *HubState::Instance();
 }
 
 bool OpenAdsManager::inSplashScene() const {
@@ -60,7 +60,7 @@ std::string OpenAdsManager::floatText(float value) {
 }
 
 void OpenAdsManager::loadFirstAdmobAds() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (h.areIntertitialsAdmob)
         if (InterestitialsManager* inters = InterestitialsManager::Instance())
             inters->loadInterestitials();
@@ -72,7 +72,7 @@ void OpenAdsManager::loadFirstAdmobAds() {
 }
 
 void OpenAdsManager::loadFirstMaxAds() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (!h.areIntertitialsAdmob)
         if (InterestitialsManager* inters = InterestitialsManager::Instance())
             inters->loadInterestitials();
@@ -137,7 +137,7 @@ void OpenAdsManager::reportStartTime() {
     if (startTimeReported_) return;
     startTimeReported_ = true;
     auto elapsed = engine().clock().utcNow() - hub().SDKStartTime;
-    hub().logEventWithIntValueParameter(
+    FirebaseManager::Instance()->logEventWithIntValueParameter(
         "SDKStartTime", "Seconds",
         int(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
 }
@@ -205,7 +205,7 @@ void OpenAdsManager::showOpenAds() {
 }
 
 void OpenAdsManager::hideBannersForAd() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (h.bannerBeingShown) {
         h.OpenAdCheck_BannerBeingShown = true;
         h.hideBanner();
@@ -217,7 +217,7 @@ void OpenAdsManager::hideBannersForAd() {
 }
 
 void OpenAdsManager::showHiddenBanners() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     AdmobBanners* admob = AdmobBanners::Instance();
     MaxBanners* max = MaxBanners::Instance();
     if (!admob || !max) return; // without the banner managers no banner was hidden
@@ -247,7 +247,7 @@ void OpenAdsManager::displayed() {
 void OpenAdsManager::dismissed(std::string_view lastLog) {
     log("Closed app open ad");
     isShowingOpenAd = false;
-    Quorvex& h = hub();
+    HubState& h = hub();
     const UtcTime now = engine().clock().utcNow();
     if (flg_temp) {
         // The start-up ad: the first interstitial may follow at once.
@@ -273,7 +273,7 @@ void OpenAdsManager::failedToPresent(std::string_view message) {
 // ---- The resume rule -------------------------------------------------------------------
 
 void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
-    Quorvex& h = hub();
+    HubState& h = hub();
     if (focus && h.ShowMultipleOpenAds && shouldShowOpenAdOnAppStateChanged() &&
         !h.AdShowingAtTheMoment) {
         flg_showOpenAd = true;
@@ -287,7 +287,7 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() {
-    Quorvex& h = hub();
+    HubState& h = hub();
     const double since =
         std::chrono::duration<double>(engine().clock().utcNow() - h.lastAdShownTime).count();
     log("Pause OpenAds Value is:" + boolText(h.isOpenAdsPaused()) +

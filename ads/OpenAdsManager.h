@@ -9,7 +9,7 @@
 
 namespace gyrix {
 
-class Quorvex;
+class HubState;
 
 // What the two app-open managers share: the start-up ad flow (scene wait,
 // start-up decision, release of the main scene, "SDKStartTime"), the way an
@@ -58,7 +58,7 @@ protected:
     OpenAdsManager();
     OpenAdsManager(const OpenAdsManager&) = default;
 
-    Quorvex& hub() const;
+    HubState& hub() const;
     bool inSplashScene() const;
 
     // The network's own answers.

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ void RVManager::Awake() {
 }
 
 void RVManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 void RVManager::Start() {
@@ -73,17 +73,27 @@ void RVManager::Start() {
     });
 }
 
+// The Admob close and every late reward are decided here, in the frame after
+// the network's event.
 void RVManager::Update() {
-    if (!rewardedVideoAdClosed) return;
-    rewardedVideoAdClosed = false;
-    closeHandled_ = true;
-    if (!payIfEarned()) log("Rewarded Video Ad is not completed or callback is Null.");
+    decide();
+}
+
+double RVManager::now() const {
+    return engine().time().realtimeSinceStartup();
+}
+
+void RVManager::decide() {
+    shows_.decide(now(), [this](RewardedShows::Outcome outcome) {
+        if (outcome == RewardedShows::Outcome::Failed)
+            log("Rewarded Video Ad is not completed: the show ended without its reward.");
+    });
 }
 
 // ---- Loading -------------------------------------------------------------------
 
 void RVManager::loadRewardedVideoAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (hub->areRewardedAdmob) {
         FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
@@ -97,7 +107,7 @@ void RVManager::loadRewardedVideoAds() {
 }
 
 void RVManager::loadAdmobRewardedAds() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (rewardedVideoAd) {
         rewardedVideoAd->Destroy();
@@ -130,7 +140,7 @@ void RVManager::OnRewardedAdLoadFailedEvent(const std::string&, const MaxErrorIn
 // ---- Availability and showing ------------------------------------------------------
 
 bool RVManager::isRewardedVideoAdAvailable() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return false;
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) return true;
@@ -145,7 +155,7 @@ bool RVManager::isRewardedVideoAdAvailable() {
 
 void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (!hub->AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
@@ -154,21 +164,21 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) {
             hub->pauseOpenAdsTemporarily();
-            beginShow(std::move(rewardedAdCompleted));
-            // The shown ad is kept apart until the next show: the reload its
-            // close asks for must not destroy it before its reward is in.
-            shownAd_ = std::move(rewardedVideoAd);
+            // The show keeps its video: the reload its close asks for must
+            // not destroy it before its reward is in.
+            std::shared_ptr<AdmobRewardedAd> ad = std::move(rewardedVideoAd);
             rewardedVideoAd = nullptr;
+            auto show = shows_.begin(std::move(rewardedAdCompleted), nullptr, ad);
             Ref<RVManager> self(this);
-            shownAd_->Show([self, show = currentShow_](const AdmobReward&) {
-                if (self) self->rewardEarned(show);
+            ad->Show([self, weak = std::weak_ptr(show)](const AdmobReward&) {
+                if (self) self->rewardEarned(weak.lock());
             });
             return;
         }
     } else if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) {
         hub->pauseOpenAdsTemporarily();
+        shows_.begin(std::move(rewardedAdCompleted), nullptr);
         MaxSdk::get().ShowRewardedAd(hub->ApplovoinRewardedVideoUnitID);
-        beginShow(std::move(rewardedAdCompleted));
         return;
     }
     if (rewardedFailedCallback) rewardedFailedCallback();
@@ -177,40 +187,19 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 
 // ---- The reward decision -------------------------------------------------------------
 
-void RVManager::beginShow(std::function<void()> rewardedAdCompleted) {
-    if (shownAd_) {
-        shownAd_->Destroy();
-        shownAd_ = nullptr;
-    }
-    ++currentShow_;
-    closeHandled_ = false;
-    rewardedVideoAdisCompleted = false;
-    rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
+void RVManager::rewardEarned(const std::shared_ptr<RewardedShows::Show>& show) {
+    if (!shows_.reward(show))
+        log("Rewarded Video reward arrived after its show had ended; nothing is paid.");
 }
 
-void RVManager::rewardEarned(int show) {
-    if (show != currentShow_) return; // a later show has begun; this one's chance is gone
-    rewardedVideoAdisCompleted = true;
-    if (closeHandled_) payIfEarned();
-}
-
-bool RVManager::payIfEarned() {
-    if (!rewardedVideoAdCallbackAction || !rewardedVideoAdisCompleted) return false;
-    rewardedVideoAdisCompleted = false;
-    // Taken out first: the callback may start the next show.
-    std::function<void()> callback = std::move(rewardedVideoAdCallbackAction);
-    rewardedVideoAdCallbackAction = nullptr;
-    callback();
-    return true;
-}
-
+// Max names only the unit: the reward goes to the oldest show still able to earn one.
 void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxReward&,
                                                 const MaxAdInfo&) {
-    rewardEarned(currentShow_);
+    rewardEarned(shows_.oldestOpen(now()));
 }
 
-Quorvex* RVManager::noteClosed() {
-    Quorvex* hub = Quorvex::Instance();
+HubState* RVManager::noteClosed() {
+    HubState* hub = HubState::Instance();
     if (!hub) return nullptr;
     log("HandleRewardedVideoAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -222,24 +211,24 @@ Quorvex* RVManager::noteClosed() {
 // Max pays inside its close event; Admob's close is handled at the next
 // per-frame step.
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const MaxAdInfo&) {
-    Quorvex* hub = noteClosed();
+    HubState* hub = noteClosed();
     if (!hub) return;
-    closeHandled_ = true;
-    payIfEarned();
+    shows_.close(shows_.onScreen(), now());
+    decide();
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
-void RVManager::onAdmobClosed() {
-    Quorvex* hub = noteClosed();
+void RVManager::onAdmobClosed(const AdmobFullScreenAd* ad) {
+    HubState* hub = noteClosed();
     if (!hub) return;
-    rewardedVideoAdClosed = true;
+    shows_.close(shows_.ofAd(ad), now());
     hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 // ---- Paid and the remaining events -------------------------------------------------------
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& impressionData) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     FirebaseManager& firebase = *FirebaseManager::Instance();
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(impressionData);
@@ -260,24 +249,26 @@ void RVManager::OnRewardedAdLoadedEvent(const std::string&, const MaxAdInfo&) {
 void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const MaxAdInfo&) {}
 
 void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (HubState* hub = HubState::Instance())
         FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                   hub->Placeholder_RV, &adInfo);
 }
 
 void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
                                                  const MaxAdInfo&) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    shows_.failToOpen(shows_.onScreen());
+    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
 void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     Ref<RVManager> self(this);
+    const AdmobFullScreenAd* raw = &ad;
     ad.OnAdFullScreenContentOpened = [self] {
         if (self) self->log("HandleRewardedAdOpening event received for RV");
     };
-    ad.OnAdFullScreenContentClosed = [self] {
-        if (self) self->onAdmobClosed();
+    ad.OnAdFullScreenContentClosed = [self, raw] {
+        if (self) self->onAdmobClosed(raw);
     };
     ad.OnAdImpressionRecorded = [self] {
         if (self) self->log("HandleRewardedVideoAdImpressionRecorded event received");
@@ -285,14 +276,15 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("HandleRewardedVideoAdClicked event received");
-        if (Quorvex* hub = Quorvex::Instance())
+        if (HubState* hub = HubState::Instance())
             FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
                                                       hub->Placeholder_RV, nullptr);
     };
-    ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
+    ad.OnAdFullScreenContentFailed = [self, raw](const AdmobAdError& error) {
         if (!self) return;
+        self->shows_.failToOpen(self->shows_.ofAd(raw));
         self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-        if (Quorvex* hub = Quorvex::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -300,7 +292,7 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
 }
 
 void RVManager::onAdmobPaid(const AdmobAdValue& value) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     log("Admob Ad Paid.");
     hub->lastAdShownTime = engine().clock().utcNow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/RewardedShows.h"
 #include "engine/core/Component.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
@@ -11,11 +12,14 @@
 
 namespace gyrix {
 
-class Quorvex;
+class HubState;
 
 // Loads and shows rewarded videos on the network the hub's areRewardedAdmob
 // names, decides at the end of each video whether the viewer earned the
-// reward, and then runs the caller's completion callback. A companion of the
+// reward, and then runs the caller's completion callback: at most once per
+// show, and never for a video closed without its reward. A reward reported
+// after the close (up to RewardedShows::kRewardGraceSeconds later, even once
+// the next video has begun) pays the show that earned it. A companion of the
 // hub for the whole run.
 class RVManager : public Component {
     GYRIX_COMPONENT(RVManager)
@@ -25,12 +29,9 @@ public:
     static RVManager* Instance();
     static const FieldTableBase& fields(); // none but its meaning
 
-    std::function<void()> rewardedVideoAdCallbackAction; // completion of the current show
-    bool rewardedVideoAdisCompleted = false;             // the current show earned its reward
-    bool rewardedVideoAdClosed = false;                  // the Admob close, for the next frame
-    int retryAttempt = 0;                                // Max load failures in this run
-    double retryDelay = 0;                               // seconds: the last Max retry's delay
-    std::shared_ptr<AdmobRewardedAd> rewardedVideoAd;
+    int retryAttempt = 0;                             // Max load failures in this run
+    double retryDelay = 0;                            // seconds: the last Max retry's delay
+    std::shared_ptr<AdmobRewardedAd> rewardedVideoAd; // loaded, not yet shown
 
     void loadRewardedVideoAds();
     void loadAdmobRewardedAds();
@@ -57,23 +58,18 @@ public:
     void Update() override;
 
 private:
-    // A new show: its reward starts unearned and its close unhandled.
-    void beginShow(std::function<void()> rewardedAdCompleted);
-    // The reward of show `show`. Earned after that show's close was handled,
-    // it pays at once; a reward of an earlier show pays nothing now.
-    void rewardEarned(int show);
-    // Runs the completion callback when the current show earned its reward.
-    bool payIfEarned();
+    double now() const;
+    void rewardEarned(const std::shared_ptr<RewardedShows::Show>& show);
+    // Runs the completion of every show that is decided now.
+    void decide();
     void registerAdmobHandlers(AdmobRewardedAd& ad);
     // What a close does on either network before that network's own step;
     // the hub, or none when there is no hub.
-    Quorvex* noteClosed();
-    void onAdmobClosed();
+    HubState* noteClosed();
+    void onAdmobClosed(const AdmobFullScreenAd* ad);
     void onAdmobPaid(const AdmobAdValue& value);
 
-    std::shared_ptr<AdmobRewardedAd> shownAd_; // the Admob video of the current show
-    int currentShow_ = 0;      // shows started in this run; the reward belongs to this one
-    bool closeHandled_ = true; // the current show's close has been decided
+    RewardedShows shows_;
 };
 
 } // namespace gyrix

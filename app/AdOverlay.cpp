@@ -1,8 +1,10 @@
 #include "app/AdOverlay.h"
 
 #include "engine/core/Engine.h"
+#include "game/GameManager.h"
 #include "hub/Quorvex.h"
 #include "sdk/AdScreen.h"
+#include "sdk/AdmobStandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,24 +36,15 @@ struct Layout {
     std::vector<BannerPlace> banners;
 };
 
-Rect anchored(const std::string& anchor, glm::vec2 size, glm::vec2 screen) {
-    float x = (screen.x - size.x) / 2, y = (screen.y - size.y) / 2;
-    if (anchor.find("Left") != std::string::npos) x = 0;
-    if (anchor.find("Right") != std::string::npos) x = screen.x - size.x;
-    if (anchor.starts_with("top")) y = screen.y - size.y;
-    if (anchor.starts_with("bottom")) y = 0;
-    return {{x, y}, {x + size.x, y + size.y}};
-}
-
 Layout layOut(Engine& engine, glm::ivec2 viewport) {
-    AdScreen& screen = engine.service<AdScreen>();
+    AdScreen& screen = engine.context<AdScreen>();
     glm::vec2 size(viewport);
     Layout out;
     out.screen = {{0, 0}, size};
-    float pixelsPerDp = 1.0f / screen.dpPerPixel();
-    for (const ScreenBanner& b : screen.banners())
-        out.banners.push_back(
-            {anchored(b.anchor, glm::vec2(b.width, b.height) * pixelsPerDp, size), b});
+    for (const ScreenBanner& b : screen.banners()) {
+        AdScreen::Place at = screen.place(b, size.x, size.y);
+        out.banners.push_back({{{at.left, at.bottom}, {at.right, at.top}}, b});
+    }
     if (const ScreenAd* ad = screen.fullScreen()) {
         out.ad = *ad;
         out.elapsed = engine.time().realtimeSinceStartup() - ad->shownAt;
@@ -131,12 +124,23 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
     float height = 0;
     for (const BannerPlace& place : layOut(engine, viewport).banners)
         if (place.rect.min.y <= 0.5f) height = std::max(height, place.rect.max.y);
+    // The game scene asks for its bottom banner as it starts, and the banner
+    // comes a few seconds later: its room is kept from the start, so the
+    // interface does not move under a press when it arrives.
+    Quorvex* hub = Quorvex::Instance();
+    if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
+        !hub->bannerHideCallSent) {
+        float dp = hub->isBannerAdaptive
+                       ? float(engine.context<AdmobStandIn>().adaptiveSize().height)
+                       : 50.0f;
+        height = std::max(height, dp / engine.context<AdScreen>().dpPerPixel());
+    }
     return int(std::ceil(height));
 }
 
 bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
     Layout layout = layOut(engine, viewport);
-    AdScreen& screen = engine.service<AdScreen>();
+    AdScreen& screen = engine.context<AdScreen>();
     if (layout.ad) {
         // Before the control shows, a press there does nothing.
         if (layout.close.contains(at)) {

@@ -23,7 +23,8 @@ public:
     // so the game does not get it.
     static bool press(Engine& engine, glm::ivec2 viewport, glm::vec2 at);
     // The height in pixels of the banners along the bottom edge (0: none),
-    // which the game's interface leaves free.
+    // or of the one the game scene is about to show there, which the game's
+    // interface leaves free.
     static int bottomBannerHeight(Engine& engine, glm::ivec2 viewport);
 };
 

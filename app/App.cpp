@@ -5,14 +5,14 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemorySettingsStore.h"
+#include "engine/install/EngineInstall.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/store/SqliteSettingsStore.h"
-#include "engine/systems/EngineSystems.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "hub/HubInstall.h"
 #include "hub/Quorvex.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 #include "scenes/HubTestScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SplashScene.h"
@@ -23,7 +23,6 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <unistd.h>
 
 namespace gyrix {
 
@@ -36,15 +35,6 @@ std::filesystem::path defaultDataDir() {
 }
 
 namespace {
-
-// A new folder of its own for a replay; empty when none can be made.
-std::filesystem::path newTemporaryDir() {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "gyrix-replay-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) return {};
-    return pattern;
-}
 
 // Why a replay cannot start from `dir`, which must not hold a run's data yet.
 std::string usedDataDir(const std::filesystem::path& dir, Engine& engine) {
@@ -61,9 +51,9 @@ std::string usedDataDir(const std::filesystem::path& dir, Engine& engine) {
 App::App(const AppOptions& options, std::ostream& out) : options_(options) {
     if (options_.setup && options_.setup->seed) options_.seed = *options_.setup->seed;
     if (options_.setup && options_.dataDir.empty()) {
-        ownDataDir_ = newTemporaryDir();
-        if (ownDataDir_.empty()) setupError_ = "cannot make a temporary data directory";
-        options_.dataDir = ownDataDir_;
+        ownDataDir_ = std::make_unique<TemporaryDir>("gyrix-replay");
+        if (ownDataDir_->path().empty()) setupError_ = "cannot make a temporary data directory";
+        options_.dataDir = ownDataDir_->path();
     }
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     // A person is at the screen in the window, and in the replay of a window session.
@@ -135,7 +125,7 @@ namespace {
 // Returns why the set-up failed, or nothing.
 std::string installLayers(Engine& engine, ControlScript& script, const HubInstallOptions& hub) {
     std::string error;
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
     installHub(engine, &script, hub, &error);
@@ -167,8 +157,7 @@ App::~App() {
     recorder_.reset();
     script_.reset();
     engine_.reset();
-    std::error_code ec;
-    if (!ownDataDir_.empty()) std::filesystem::remove_all(ownDataDir_, ec);
+    ownDataDir_.reset();
 }
 
 int App::runSetup(std::ostream& err) {
@@ -216,14 +205,19 @@ bool App::start() {
     }
     SceneManager& scenes = engine_->scenes();
     // Refused before anything runs (or is recorded).
-    if (!options_.mainScene.empty() && !scenes.hasScene(options_.mainScene)) {
-        std::string known;
+    auto known = [&](const std::string& name, const char* option) {
+        if (name.empty() || scenes.hasScene(name)) return true;
+        std::string names;
         for (int i = 0; i < scenes.sceneCount(); ++i)
-            known += (i ? ", " : "") + scenes.sceneName(i);
-        engine_->app().fail("--main-scene: there is no scene called '" + options_.mainScene +
-                            "' (the scenes are " + known + ")");
+            names += (i ? ", " : "") + scenes.sceneName(i);
+        engine_->app().fail(std::string(option) + ": there is no scene called '" + name +
+                            "' (the scenes are " + names + ")");
         return false;
-    }
+    };
+    // A replay's scenes come from its set-up block.
+    if (!known(options_.scene, replays() ? "scene" : "--scene") ||
+        !known(options_.mainScene, replays() ? "main-scene" : "--main-scene"))
+        return false;
     if (!options_.mainScene.empty() && !options_.scene.empty() &&
         options_.scene != scenes.sceneName(0)) {
         engine_->app().fail("--main-scene starts from the first scene, '" + scenes.sceneName(0) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SessionSetup.h"
+#include "app/TemporaryDir.h"
 #include "engine/core/Engine.h"
 #include "engine/script/ControlScript.h"
 
@@ -73,7 +74,7 @@ private:
     AppOptions options_;
     std::string installError_;
     std::string setupError_;
-    std::filesystem::path ownDataDir_; // made for a replay, removed with the app
+    std::unique_ptr<TemporaryDir> ownDataDir_; // made for a replay, removed with the app
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ControlScript> script_;
     std::unique_ptr<SessionRecorder> recorder_;

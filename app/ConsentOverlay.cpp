@@ -46,13 +46,13 @@ FormLayout layOut(glm::ivec2 viewport) {
 } // namespace
 
 std::vector<OverlayBox> ConsentOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
-    if (!engine.service<ConsentForm>().shown()) return {};
+    if (!engine.context<ConsentForm>().shown()) return {};
     FormLayout form = layOut(viewport);
     return {form.backdrop, form.card, form.consent, form.refuse};
 }
 
 bool ConsentOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
-    ConsentForm& consentForm = engine.service<ConsentForm>();
+    ConsentForm& consentForm = engine.context<ConsentForm>();
     if (!consentForm.shown()) return false;
     FormLayout form = layOut(viewport);
     if (form.consent.contains(at)) consentForm.choose(true);

@@ -34,13 +34,13 @@ SheetLayout layOut(glm::ivec2 viewport) {
 } // namespace
 
 std::vector<OverlayBox> ReviewOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
-    if (!engine.service<ReviewSheet>().shown()) return {};
+    if (!engine.context<ReviewSheet>().shown()) return {};
     SheetLayout sheet = layOut(viewport);
     return {sheet.backdrop, sheet.sheet, sheet.close};
 }
 
 bool ReviewOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {
-    ReviewSheet& reviewSheet = engine.service<ReviewSheet>();
+    ReviewSheet& reviewSheet = engine.context<ReviewSheet>();
     if (!reviewSheet.shown()) return false;
     if (layOut(viewport).close.contains(at)) reviewSheet.close();
     return true;

@@ -9,6 +9,7 @@
 #include "render/Renderer.h"
 #include "render/SdlVibrator.h"
 #include "render/Window.h"
+#include "sdk/VibratorStandIn.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 #ifdef __EMSCRIPTEN__
 #include "app/WebPage.h"
@@ -76,12 +78,22 @@ int run(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     SimCommand sim(cli);
 #endif
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is no error; a wrong argument exits 2, as a wrong script line does.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
 #ifndef __EMSCRIPTEN__
     if (sim.chosen()) return sim.run();
 #endif
     if (describe) {
-        App::describeComponents(std::cout);
+        try {
+            App::describeComponents(std::cout);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "gyrix: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     options.dataDir = dataDir;
@@ -92,18 +104,18 @@ int run(int argc, char** argv) {
         std::filesystem::equivalent(record, options.script, same)) {
         std::cerr << "gyrix: --record would overwrite the script it runs, '" << options.script
                   << "'\n";
-        return 1;
+        return 2;
     }
 
     Log::get().addSink(std::make_shared<StderrSink>());
     if (options.headless && !screenshot.empty()) {
         std::cerr << "gyrix: --screenshot draws the window's frame; it cannot go with --headless\n";
-        return 1;
+        return 2;
     }
     if (!screenshot.empty() && options.script.empty()) {
         std::cerr
             << "gyrix: --screenshot needs a --script to run the frames it shows the last of\n";
-        return 1;
+        return 2;
     }
     std::ifstream file;
     if (!options.script.empty()) {
@@ -155,7 +167,9 @@ int run(int argc, char** argv) {
         glm::ivec2 size = window->drawableSize();
         Screen::of(app.engine()).setSize(size.x, size.y);
         Audio::of(app.engine()).setBackend(AudioDeviceSdl::open());
-        Vibrator::set(app.engine(), std::make_unique<SdlVibrator>());
+        // The controller's motor, with every pulse still recorded.
+        Vibrator::set(app.engine(), std::make_unique<VibratorStandIn>(
+                                        app.engine(), std::make_unique<SdlVibrator>()));
     }
     if (!app.engine().headless()) claimOverlayPresses(app.engine());
     if (int code = app.runSetup(std::cerr)) return code;

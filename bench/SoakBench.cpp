@@ -1,30 +1,43 @@
-// The whole app headless for 2,000 levels in one process: every level buys,
-// fights to the outcome, leaves the panel and reloads the game scene, with
-// the hub and its services running as on a device. The board starts strong
-// enough to win most levels, so the level number climbs into the layouts
-// drawn at random.
+// The whole app headless for 8,000 levels (about eleven hours of play) in
+// one process: every level buys, fights to the outcome, leaves the panel and
+// reloads the game scene, with the hub and its services running as on a
+// device. The board starts strong enough to win most levels, so the level
+// number climbs into the layouts drawn at random.
 //
 // Counters: rss50_mb and rss_end_mb, the resident memory after level 50 and
 // after the last level; rss_growth_pct, the change between them (target:
 // within 5 %); log_bytes_per_level and data_bytes_per_level, how much the log
-// and the data directory grow per level after level 50; levels_won.
+// and the data directory grow per level after level 50; play_hours, the game
+// time played; data_mb_first_hour, the data directory after the first hour
+// of play (how fast it fills before its records reach their caps);
+// data_mb_peak and data_mb_end, the largest it was after any level and its
+// size at the end, which must stay under data_cap_mb (the run fails
+// otherwise); levels_won.
 #include "app/App.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "tests/TempDir.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kLevels = 2000;
+constexpr int kLevels = 8000;
 constexpr int kBaseline = 50;
 constexpr double kLimit = 180; // game seconds for one level; longer is a fault
+// The data directory of a long-played device: the three busy records (ads,
+// events, attribution) at their most (twice the cap each), the quiet ones and
+// the settings store well within the rest.
+constexpr double kDataCapMb = 32;
+constexpr double kHour = 3600;
 
 // Counts what is logged, so the log's growth can be told without keeping it.
 class CountingSink : public gyrix::LogSink {
@@ -72,6 +85,7 @@ public:
         return run("call GameManager.NoThanksBtn") && waitForLevel(level);
     }
     int won() const { return won_; }
+    double playSeconds() { return app_.engine().time().time(); }
 
 private:
     static gyrix::AppOptions options(const std::filesystem::path& dataDir) {
@@ -107,7 +121,7 @@ private:
     int won_ = 0;
 };
 
-void TwoThousandLevels(benchmark::State& state) {
+void EightThousandLevels(benchmark::State& state) {
     for (auto _ : state) {
         gyrix::test::TempDir dir("soak");
         auto log = std::make_shared<CountingSink>();
@@ -119,12 +133,16 @@ void TwoThousandLevels(benchmark::State& state) {
         }
         double rss50 = 0;
         size_t log50 = 0;
-        uintmax_t data50 = 0;
+        uintmax_t data50 = 0, dataPeak = 0;
+        // The data directory's size after each level, with the game time then.
+        std::vector<std::pair<double, uintmax_t>> sizes;
         for (int level = 1; level <= kLevels; ++level) {
             if (!soak.playLevel()) {
                 state.SkipWithError(("level " + std::to_string(level) + " did not end").c_str());
                 break;
             }
+            sizes.emplace_back(soak.playSeconds(), bytesIn(dir.path()));
+            dataPeak = std::max(dataPeak, sizes.back().second);
             if (level == kBaseline) {
                 rss50 = residentMegabytes();
                 log50 = log->bytes;
@@ -139,10 +157,21 @@ void TwoThousandLevels(benchmark::State& state) {
         state.counters["log_bytes_per_level"] = double(log->bytes - log50) / levels;
         state.counters["data_bytes_per_level"] = double(bytesIn(dir.path()) - data50) / levels;
         state.counters["levels_won"] = soak.won();
+        double hours = soak.playSeconds() / kHour;
+        state.counters["play_hours"] = hours;
+        auto firstHour = std::find_if(sizes.begin(), sizes.end(),
+                                      [](const auto& s) { return s.first >= kHour; });
+        if (firstHour != sizes.end())
+            state.counters["data_mb_first_hour"] = double(firstHour->second) / (1 << 20);
+        state.counters["data_mb_end"] = double(sizes.empty() ? 0 : sizes.back().second) / (1 << 20);
+        state.counters["data_mb_peak"] = double(dataPeak) / (1 << 20);
+        state.counters["data_cap_mb"] = kDataCapMb;
+        if (double(dataPeak) / (1 << 20) > kDataCapMb)
+            state.SkipWithError("the data directory grew past its cap");
         gyrix::Log::get().removeSink(log);
     }
 }
-BENCHMARK(TwoThousandLevels)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(EightThousandLevels)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -127,7 +127,7 @@ void Attack::showHit(const GyrixData& own, const GyrixData& hitter) {
     }
     float blow = own.maxHealth > 0 ? float(hitter.damage) / float(own.maxHealth) : 1.0f;
     if (blow >= kHeavyBlow || own.health < 1)
-        engine().service<CameraShake>().kick(std::min(1.0f, blow));
+        engine().context<CameraShake>().kick(std::min(1.0f, blow));
 }
 
 void Attack::PlayHitSoundAndParticle(const Collision& collision) {
@@ -151,12 +151,24 @@ void Attack::UpgradeScore(const Collision& collision) {
     GameManager* gm = GameManager::instance;
     GyrixData* other = unitData(collision.other);
     if (const ScoreRow* row = gm && other ? scoreFor(other->m_id) : nullptr) {
-        if (const Ref<GameObject>& popUp = gm->*row->popUp)
-            score = &engine().instantiate(*popUp, contactPoint(collision, transform()),
-                                          glm::quat(1, 0, 0, 0));
+        glm::vec3 at = contactPoint(collision, transform());
+        if (const Ref<GameObject>& popUp = gm->*row->popUp; popUp && roomForPopUp(at)) {
+            score = &engine().instantiate(*popUp, at, glm::quat(1, 0, 0, 0));
+            engine().destroy(*score, kEffectSeconds);
+            if (AttackManager* registry = AttackManager::instance)
+                registry->popUps.push_back(score);
+        }
         gm->levelWinAmount = saturatingAdd(gm->levelWinAmount, row->amount);
     }
-    if (score) engine().destroy(*score, kEffectSeconds);
+}
+
+bool Attack::roomForPopUp(const glm::vec3& at) {
+    AttackManager* registry = AttackManager::instance;
+    if (!registry) return true;
+    std::erase_if(registry->popUps, [](const Ref<GameObject>& p) { return !p; });
+    return std::none_of(registry->popUps.begin(), registry->popUps.end(), [&](auto& shown) {
+        return glm::distance(shown->transform().position(), at) < kPopUpSpacing;
+    });
 }
 
 void Attack::Check() {

@@ -32,6 +32,7 @@ public:
     static constexpr float kDeathPush = 500.0f;   // newtons along the contact normal
     static constexpr float kDeathLift = 600.0f;   // newtons straight up
     static constexpr float kSpinSpeed = 12.0f;    // radians / s about the vertical while fighting
+    static constexpr float kPopUpSpacing = 1.5f;  // metres: no pop-up this near a shown one
 
     // Keeps steering towards the target, or picks a new one when it is gone or dead.
     void Tick();
@@ -42,7 +43,11 @@ public:
     void CheckForLevelComplete();
     void PlayHitSoundAndParticle(const Collision& collision);
     void showHit(const GyrixData& own, const GyrixData& hitter);
+    // Raises the level's payout for a hit, with a pop-up of the amount where
+    // it landed unless one is still shown near there: a heap of them reads
+    // as nothing.
     void UpgradeScore(const Collision& collision);
+    bool roomForPopUp(const glm::vec3& at);
 
     void Awake() override;
     void Start() override;

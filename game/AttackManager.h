@@ -20,6 +20,7 @@ public:
     std::vector<Ref<GameObject>> players; // live player units, in order of registration
     std::vector<Ref<GameObject>> enemies; // live enemy units, in order of registration
     bool isAttackStart = false;           // the battle has started
+    std::vector<Ref<GameObject>> popUps;  // score pop-ups of the hits, while they are shown
 
     // Files a unit under players or enemies by its GyrixData side: add appends
     // it, otherwise its first occurrence is removed. Units without GyrixData

@@ -169,6 +169,10 @@ void DailyReward::SetValues() {
 
 Routine DailyReward::DailogeOff() {
     co_await WaitForSecondsRealtime{kCloseSeconds};
+    CloseDialog();
+}
+
+void DailyReward::CloseDialog() {
     setActive(Confetti, false);
     setActive(DailyRewardDilog, false);
 }

@@ -35,6 +35,9 @@ public:
     void GetRewardDouble();      // an ad's reward: the doubled claim
     void EachDayReward(int m);   // pays the row of dayCount, m times
     void SetValues();            // records the claim: its local time and the streak
+    // The dialog's close control: leaves without a claim, so nothing is
+    // recorded and the dialog opens again at the next start.
+    void CloseDialog();
 
     // Whole days between two local times, however their order.
     static long long daysBetween(std::chrono::sys_seconds a, std::chrono::sys_seconds b);

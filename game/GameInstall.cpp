@@ -50,7 +50,8 @@ void registerComponents(Engine& engine) {
         .op("GetReward", &DailyReward::GetReward)
         .op("PlayRewardedVideo", &DailyReward::PlayRewardedVideo)
         .op("PlayInterRewardVideo", &DailyReward::PlayInterRewardVideo)
-        .op("GetRewardDouble", &DailyReward::GetRewardDouble);
+        .op("GetRewardDouble", &DailyReward::GetRewardDouble)
+        .op("CloseDialog", &DailyReward::CloseDialog);
     registry.add<BGMusicManager>()
         .op("ButtonSound", &BGMusicManager::ButtonSound)
         .op("WooshSound", &BGMusicManager::WooshSound)

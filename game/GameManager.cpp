@@ -283,6 +283,13 @@ Routine GameManager::ShowInterstitial() {
     }
 }
 
+void GameManager::showPhaseControls() {
+    bool placing = !battleBegun_ && !isLevelWin;
+    for (auto& object : objectsToTurnOff)
+        setActive(object, placing);
+    setActive(completeUi, placing && powerShows_ == 0);
+}
+
 void GameManager::SettingsButton() {
     SettingsStore& store = engine().store();
     bool wasOff = store.getInt("Settings", 0) == 0;
@@ -299,8 +306,8 @@ void GameManager::SoundOnOff(bool sound) {
 }
 
 void GameManager::TurnOffObjects() {
-    for (auto& object : objectsToTurnOff)
-        setActive(object, false);
+    battleBegun_ = true;
+    showPhaseControls();
     if (!bgMusic) return;
     bgMusic->loop = false;
     bgMusic->playOnAwake = false;

@@ -106,7 +106,13 @@ public:
     void SoundOn() { SoundOnOff(true); } // the two sound controls of the settings panel
     void SoundOff() { SoundOnOff(false); }
     void RateUs(); // the settings panel's "Rate us" control: opens the star rating dialog
+    // The battle begins: the placement controls go, and the music stops.
     void TurnOffObjects();
+    // Shows the play controls the level's phase allows and hides the rest:
+    // while units are placed, all of them (but the buy, upgrade and rare-spin
+    // controls while a power-up unit is shown); in the battle and after the
+    // outcome, none. Every change of phase ends here.
+    void showPhaseControls();
 
     // ---- Buying and upgrades --------------------------------------------
     void NewInstantiate();
@@ -117,7 +123,7 @@ public:
     void InterstitialAd();
     void IncreseId();
 
-    // ---- Battle sounds and level outcome (BattleSounds.cpp, LevelOutcome.cpp) ----
+    // ---- Battle sounds (GameManagerBattleSounds.cpp), outcome (GameManagerLevelOutcome.cpp)
     // Plays the next of the three hit sounds on `source`; the rotation is shared.
     void PlayHitSound(AudioSource& source);
     void PlayBattleSound();
@@ -128,7 +134,7 @@ public:
     void NoThanksBtn();
     void ShowInterstitialAd();
 
-    // ---- Power-up unit (PowerUp.cpp) ---------------------------------------
+    // ---- Power-up unit (GameManagerPowerUp.cpp) ------------------------------
     void powerFullGyrixInstantiate();            // the offer's accept control: asks for a video
     void InterstitialAdForPowerFullInstaniate(); // the fallback when no video is ready
     // The ad's reward: drops a power-up unit onto the next special tile and
@@ -177,8 +183,9 @@ private:
     void showBuyButtons(bool withCoins);
     Routine ShowInterstitial(); // the ad countdown of even levels
     Routine LoadLevel();        // shows the loading panel and reloads the game scene
-    // Ends the show of a power-up unit: its camera off, the controls back once
-    // no other show runs, the effect gone, the unit fixed on its tile.
+    // Ends the show of a power-up unit: its camera off, the controls the phase
+    // allows back once no other show runs, the effect gone, the unit fixed on
+    // its tile.
     Routine PowerCamOff(Ref<GameObject> unit, Ref<GameObject> effect);
     // Pays the level's coins into "Coins" and shows them, with a "+", on `label`.
     void payOut(Text* label);
@@ -187,6 +194,7 @@ private:
     bool restoreBoard_ = false; // the starting units were placed in an earlier run
     bool leaving_ = false;      // the next level is loading; a second exit would load twice
     int powerShows_ = 0;        // power-up shows still running
+    bool battleBegun_ = false;  // TurnOffObjects ran: the fight is on
 };
 
 } // namespace gyrix

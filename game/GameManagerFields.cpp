@@ -1,7 +1,9 @@
 // The controller's scene fields and the rules a main scene must keep. The
 // rules are the ones designers are given for units, levels and the board;
-// a scene that breaks one stops loading instead of playing wrong (a tile
-// index used twice, say, silently loses a unit at the next start).
+// a scene that breaks one that the game needs stops loading instead of
+// playing wrong (a tile index used twice, say, silently loses a unit at the
+// next start). The balance rules (a merge pays, enemies grow stronger) may
+// be broken on purpose: they are warnings.
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace gyrix {
 
@@ -35,9 +38,9 @@ std::string number(float v) {
     return text;
 }
 
-// Template k makes level k (its GyrixData.m_id is k), and a merge always pays:
-// each level more than twice the health and damage of the level below, and a
-// higher force.
+// Template k makes level k (its GyrixData.m_id is k); and, as a warning, a
+// merge should pay: each level more than twice the health and damage of the
+// level below, and a higher force.
 void checkTemplates(const GameManager& gm, FieldReader& f) {
     const auto& templates = gm.gyrixs;
     if (templates.size() != size_t(kLevels))
@@ -99,15 +102,15 @@ void checkTemplates(const GameManager& gm, FieldReader& f) {
         std::string field = element("gyrixs", k);
         std::string level = "level " + std::to_string(k + 1);
         if (unit.health <= 2 * below.health)
-            f.fail(field, level + " needs more than twice the health of the level below (" +
+            f.warn(field, level + " needs more than twice the health of the level below (" +
                               std::to_string(unit.health) + " <= 2 x " +
                               std::to_string(below.health) + ")");
         if (unit.damage <= 2 * below.damage)
-            f.fail(field, level + " needs more than twice the damage of the level below (" +
+            f.warn(field, level + " needs more than twice the damage of the level below (" +
                               std::to_string(unit.damage) + " <= 2 x " +
                               std::to_string(below.damage) + ")");
         if (unit.force <= below.force)
-            f.fail(field, level + " needs a higher force than the level below (" +
+            f.warn(field, level + " needs a higher force than the level below (" +
                               std::to_string(unit.force) + " <= " + std::to_string(below.force) +
                               ")");
     }
@@ -116,6 +119,7 @@ void checkTemplates(const GameManager& gm, FieldReader& f) {
 // Each tile's TileStatus.myIndex equals its place in its array (the index is
 // the suffix of its settings-store slot), and units stand 0.45 above a tile.
 void checkTiles(const std::vector<Ref<GameObject>>& tiles, const char* field, FieldReader& f) {
+    if (tiles.empty()) f.fail(field, "holds no tile; the board needs at least one");
     std::map<int, size_t> firstWithIndex;
     for (size_t i = 0; i < tiles.size(); ++i) {
         std::string name = element(field, i);
@@ -151,6 +155,29 @@ void checkTiles(const std::vector<Ref<GameObject>>& tiles, const char* field, Fi
     }
 }
 
+// Every tile of the scene is in `floor` or `specialFloor`: a unit dropped on
+// one that is in neither would never be saved.
+void checkEveryTileListed(const GameManager& gm, FieldReader& f) {
+    std::set<const GameObject*> listed;
+    for (const auto* tiles : {&gm.floor, &gm.specialFloor})
+        for (const Ref<GameObject>& tile : *tiles)
+            listed.insert(tile.get());
+    std::vector<const Transform*> open;
+    for (const GameObject* root : f.sceneRoots())
+        open.push_back(&root->transform());
+    while (!open.empty()) {
+        const GameObject& o = open.back()->gameObject();
+        open.pop_back();
+        if (o.isTemplate()) continue;
+        if (o.getComponent<TileStatus>() && !listed.contains(&o))
+            f.fail("floor", "'" + o.path() +
+                                "' is a tile (TileStatus) in neither floor nor "
+                                "specialFloor");
+        for (const Transform* child : o.transform().children())
+            open.push_back(child);
+    }
+}
+
 // The starting units stand on board tiles, each tile once, in ascending order
 // (the placement walks the board once).
 void checkStartingTiles(const GameManager& gm, FieldReader& f) {
@@ -165,9 +192,23 @@ void checkStartingTiles(const GameManager& gm, FieldReader& f) {
     }
 }
 
-// A level layout starts hidden (the controller shows the level's own) and
-// holds only enemies, standing at unit height.
+// A level's enemies as one number: a level-k unit counts as two of level k-1,
+// as a merge makes it.
+long enemyStrength(const GameObject& layout) {
+    long total = 0;
+    for (Transform* child : layout.transform().children())
+        if (const GyrixData* data = child->gameObject().getComponent<GyrixData>())
+            if (!data->isPlayer && data->m_id >= 1 && data->m_id <= kLevels)
+                total += 1L << (data->m_id - 1);
+    return total;
+}
+
+// There is a level to play; a level layout starts hidden (the controller
+// shows the level's own) and holds only enemies, standing at unit height;
+// and, as a warning, the enemies grow stronger from one layout to the next.
 void checkLevels(const GameManager& gm, FieldReader& f) {
+    if (gm.levels.empty()) f.fail("levels", "holds no level layout; a battle needs its enemies");
+    long lastStrength = 0;
     for (size_t k = 0; k < gm.levels.size(); ++k) {
         std::string name = element("levels", k);
         const GameObject* layout = gm.levels[k].get();
@@ -195,6 +236,12 @@ void checkLevels(const GameManager& gm, FieldReader& f) {
                                  ", not at the units' height " + number(GameManager::unitHeight));
         }
         if (enemies == 0) f.fail(name, "'" + path + "' holds no enemy");
+        long strength = enemyStrength(*layout);
+        if (k > 0 && strength <= lastStrength)
+            f.warn(name, "'" + path + "' has an enemy strength of " + std::to_string(strength) +
+                             ", not more than the layout before (" + std::to_string(lastStrength) +
+                             "; a level-k enemy counts as two of level k-1)");
+        lastStrength = strength;
     }
 }
 
@@ -234,7 +281,8 @@ void checkScene(const GameManager& gm, FieldReader& f) {
     checkPowerUp(gm, f);
     checkTemplates(gm, f);
     checkTiles(gm.floor, "floor", f);
-    checkTiles(gm.specialFloor, "specialFloor", f);
+    if (!gm.specialFloor.empty()) checkTiles(gm.specialFloor, "specialFloor", f);
+    checkEveryTileListed(gm, f);
     checkStartingTiles(gm, f);
     checkLevels(gm, f);
 }
@@ -291,6 +339,7 @@ const FieldTableBase& GameManager::fields() {
             .field("gyrixNxtLvl", &GameManager::gyrixNxtLvl, "next sale level on the upgrade offer")
             .field("defaultIndex", &GameManager::defaultIndex,
                    "board tiles of the starting units, ascending, each once")
+            .unit("tile index")
             .field("attackAudios", &GameManager::attackAudios,
                    "the three hit sounds, played in rotation")
             .field("audioSource", &GameManager::audioSource,
@@ -326,16 +375,19 @@ const FieldTableBase& GameManager::fields() {
             .check(checkScene,
                    {"`gyrixs` holds 25 unit templates, player's units; template k makes level k "
                     "(its GyrixData.m_id is k), so no id is missing, repeated or past 1..25",
-                    "a merge always pays: each level has more than twice the health and the "
-                    "damage of the level below, and a higher force",
+                    "a merge should pay (a warning, the scene still loads): each level has more "
+                    "than twice the health and the damage of the level below, and a higher force",
                     "`gyrixRenders` holds one picture per template",
-                    "every `floor` and `specialFloor` entry is a tile (TileStatus) whose myIndex "
-                    "equals its place in the array, lying 0.45 below the units (y -124.25)",
+                    "`floor` holds at least one tile; every `floor` and `specialFloor` entry is a "
+                    "tile (TileStatus) whose myIndex equals its place in the array, lying 0.45 "
+                    "below the units (y -124.25); every tile of the scene is in one of them",
                     "`defaultIndex` names board tiles, in ascending order, each once",
                     "`specialSpinner` is a player's unit with a Rigidbody and an inactive camera "
                     "child (GyrixData.powerCam); with it, `specialFloor` holds three tiles",
-                    "every `levels` layout starts inactive and holds at least one unit, all of "
-                    "them enemies (isPlayer false) standing at y -123.8"});
+                    "`levels` holds at least one layout; every layout starts inactive and holds "
+                    "at least one unit, all of them enemies (isPlayer false) standing at y -123.8",
+                    "enemies should grow stronger from one layout to the next (a warning): a "
+                    "level-k enemy counts as two of level k-1"});
     return table;
 }
 

@@ -22,6 +22,7 @@ const FieldTableBase& GyrixData::fields() {
             .atLeast(1)
             .field("force", &GyrixData::force,
                    "push given to a unit of the other side at each touch")
+            .unit("newtons")
             .field("damage", &GyrixData::damage,
                    "hit points a unit of the other side loses at each touch")
             .unit("hit points")

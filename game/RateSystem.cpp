@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
 #include "engine/ui/Image.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 namespace gyrix {
 
@@ -80,7 +80,7 @@ void RateSystem::RateUsSubmit() {
 }
 
 void RateSystem::SendMail() {
-    const AppServices& app = engine().app();
+    const Application& app = engine().app();
     std::string subject = MyEscapeURL("Feedback :" + app.productName + "|" + app.packageIdentifier +
                                       "|" + app.platformName);
     std::string body = MyEscapeURL("");
@@ -142,8 +142,9 @@ const FieldTableBase& RateSystem::fields() {
                     if (!r.Stars || r.Stars->transform().children().size() < starCount)
                         f.fail("Stars", "needs five children, the star images");
                 },
-                {"StorePageURL and FeedbackEmail go into links as they are: no '?', '&' or "
-                 "'#', no leading '-'; StorePageURL is http(s)",
+                {"StorePageURL is a well-formed http(s) link without control characters; "
+                 "FeedbackEmail goes into a mail link as it is: no '?', '&' or '#'; neither "
+                 "begins with '-'",
                  "Stars has five children"});
     return table;
 }

@@ -21,7 +21,7 @@ struct FrameCamera {
 };
 
 Camera* mainCamera(Engine& engine) {
-    FrameCamera& seen = engine.service<FrameCamera>();
+    FrameCamera& seen = engine.context<FrameCamera>();
     int64_t frame = engine.time().frameCount();
     if (frame != seen.frame) {
         seen.frame = frame;

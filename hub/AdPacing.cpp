@@ -1,8 +1,8 @@
 #include "hub/AdPacing.h"
 
 #include "engine/core/Engine.h"
-#include "hub/FirebaseManager.h"
 #include "hub/Quorvex.h"
+#include "hub/analytics/FirebaseManager.h"
 
 #include <chrono>
 

@@ -20,6 +20,7 @@ const FieldTableBase& DailyNotification::fields() {
             .field("NotificationID", &DailyNotification::NotificationID,
                    "identifier of the scheduled notification; scheduling again under it "
                    "replaces it")
+            .unit("id")
             .field("Hours", &DailyNotification::Hours,
                    "delay of the first notification and repeat interval")
             .unit("h")

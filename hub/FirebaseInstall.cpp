@@ -1,9 +1,9 @@
 #include "hub/FirebaseInstall.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "hub/Quorvex_Adjust.h"
-#include "hub/Quorvex_AppsFlyer.h"
 #include "hub/SetFirebaseDefaults.h"
+#include "hub/analytics/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
 
 namespace gyrix {
 

@@ -22,11 +22,12 @@
 #include "hub/Quorvex.h"
 #include "hub/RateUSManager.h"
 #include "hub/RateUsOrientationManager.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/AdScreen.h"
 #include "sdk/DeviceProfile.h"
 #include "sdk/ReviewSheet.h"
 #include "sdk/ServiceQueue.h"
+#include "sdk/VibratorStandIn.h"
 
 namespace gyrix {
 
@@ -108,7 +109,7 @@ void addScriptSupport(Engine& engine, ControlScript& script) {
     });
     // The script as the person in front of the ad on screen.
     script.addCommand("ad", [&engine](const std::vector<std::string>& args) {
-        AdScreen& screen = engine.service<AdScreen>();
+        AdScreen& screen = engine.context<AdScreen>();
         std::string error = "usage: ad watch|close|click [ad|banner|mrec]";
         if (args.size() == 1 && args[0] == "watch") error = screen.watch();
         if (args.size() == 1 && args[0] == "close") error = screen.close();
@@ -119,13 +120,13 @@ void addScriptSupport(Engine& engine, ControlScript& script) {
     // The script as the person in front of the store's review sheet.
     script.addCommand("review", [&engine](const std::vector<std::string>& args) {
         if (args.size() != 1 || args[0] != "close") return std::string("usage: review close");
-        if (!engine.service<ReviewSheet>().close())
+        if (!engine.context<ReviewSheet>().close())
             return std::string("review: no sheet on screen");
         return std::string();
     });
     script.addStateContributor([&engine](nlohmann::json& state) {
         if (Quorvex* hub = Quorvex::Instance()) state["hub"] = hub->publicState();
-        state["ads"] = engine.service<AdScreen>().state();
+        state["ads"] = engine.context<AdScreen>().state();
     });
 }
 
@@ -136,14 +137,19 @@ bool installHub(Engine& engine, ControlScript* script, const HubInstallOptions& 
     registerComponents(engine);
     installFirebase(engine);
     ServiceQueue::of(engine); // its delivery hook takes its place in the frame now
+    Vibrator::set(engine, std::make_unique<VibratorStandIn>(engine));
 
     DeviceProfile& profile = DeviceProfile::of(engine);
     if (!options.profile.empty() && !profile.loadFile(options.profile, error)) return false;
 
     // Without the file the scene's shipped values stand; the game runs either way.
     std::string why;
-    if (!options.configFile.empty() && !ServiceSettings::of(engine).load(options.configFile, &why))
+    std::vector<std::string> refused;
+    if (!options.configFile.empty() &&
+        !ServiceSettings::of(engine).load(options.configFile, &why, &refused))
         Log::get().error(why + "; the shipped service settings are used");
+    for (const std::string& line : refused)
+        Log::get().error(line + "; the shipped value is used, the other settings apply");
 
     if (script) addScriptSupport(engine, *script);
     return true;

@@ -49,7 +49,7 @@ HubTestLog::HubTestLog(Engine& engine) : alive_(std::make_shared<HubTestLog*>(th
     // The engine's services go in no set order, so the watcher may outlive
     // this log: it checks that the log is still there.
     std::weak_ptr<HubTestLog*> self = alive_;
-    engine.service<RecordWatchers>().add(
+    engine.context<RecordWatchers>().add(
         [self](std::string_view file, const nlohmann::ordered_json& line) {
             if (auto log = self.lock()) (*log)->add(summary(file, line));
         });

@@ -16,7 +16,7 @@ class LogSink;
 // scene keeps it): every line of the engine log written by this run (the
 // scene's callbacks, the hub's lines) and every line a service record appends
 // (ads.jsonl, events.jsonl, ...), in the order they happen. It keeps the
-// latest `Capacity` lines. Made on first use: engine.service<HubTestLog>().
+// latest `Capacity` lines. Made on first use: engine.context<HubTestLog>().
 class HubTestLog {
 public:
     explicit HubTestLog(Engine& engine);

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "hub/HubTestLog.h"
 #include "hub/Quorvex.h"
+#include "sdk/AdScreen.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,21 @@ constexpr std::array<Position, 7> kPositions{{
 }};
 
 constexpr int kLevels = 10; // the rate-us level goes round 1..kLevels
+
+// The controls whose request quits the app until the ads are initialised, as
+// the hub's facade does for them, and when it would.
+struct QuittingControl {
+    const char* name; // the control's object, named as its operation
+    bool (*quits)(const Quorvex& hub);
+};
+constexpr std::array<QuittingControl, 4> kQuittingControls{{
+    {"ShowBigBanner", [](const Quorvex& h) { return !h.AdsSDKInitialized; }},
+    {"ShowInterstitial", [](const Quorvex& h) { return !h.AdsSDKInitialized; }},
+    {"ShowRewardedVideo", [](const Quorvex& h) { return !h.SDKInitCallSent; }},
+    {"ShowRewardedInterstitial",
+     [](const Quorvex& h) { return !h.SDKInitCallSent && !h.AdsSDKInitialized; }},
+}};
+constexpr std::string_view kQuitsMark = "\n(quits the app: initialise ads first)";
 
 // What the person chose, for the run: a reload of the scene keeps it.
 struct HubTestChoices {
@@ -75,13 +91,70 @@ void setAnchors(RectTransform* rect, glm::vec2 min, glm::vec2 max) {
     rect->setAnchoredPosition(glm::vec2(0));
 }
 
-// A line cut to `chars` characters, not inside a UTF-8 sequence.
-std::string cut(const std::string& line, size_t chars) {
-    if (line.size() <= chars) return line;
-    size_t end = chars > 3 ? chars - 3 : 0;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-        --end;
-    return line.substr(0, end) + "...";
+// A vertical band of the screen, 0 at the bottom and 1 at the top.
+struct Band {
+    float bottom, top;
+    float height() const { return top - bottom; }
+};
+
+// The bands of `area` (pixels, y up) that no ad covers, as shares of its
+// height (banners and medium rectangles span most of a phone's width, so each
+// takes its whole height band), bottom first; slivers too thin for a control
+// are left out. Never empty.
+std::vector<Band> freeBands(Engine& engine, const ScreenRect& area) {
+    const Screen& screen = Screen::of(engine);
+    const AdScreen& ads = engine.context<AdScreen>();
+    const float height = std::max(1.0f, area.size().y);
+    std::vector<Band> covered;
+    for (const ScreenBanner& banner : ads.banners()) {
+        AdScreen::Place at = ads.place(banner, float(screen.width()), float(screen.height()));
+        covered.push_back({std::clamp((at.bottom - area.min.y) / height, 0.0f, 1.0f),
+                           std::clamp((at.top - area.min.y) / height, 0.0f, 1.0f)});
+    }
+    std::sort(covered.begin(), covered.end(),
+              [](const Band& a, const Band& b) { return a.bottom < b.bottom; });
+    std::vector<Band> free;
+    float from = 0;
+    for (const Band& ad : covered) {
+        if (ad.bottom - from >= 0.08f) free.push_back({from, ad.bottom});
+        from = std::max(from, ad.top);
+    }
+    if (1 - from >= 0.08f || free.empty()) free.push_back({from, std::max(from, 1.0f)});
+    return free;
+}
+
+// The length of a UTF-8 sequence starting with `lead`.
+size_t sequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// A log line broken into rows of at most `chars` characters, at a space or
+// after a comma where there is one; the rows after the first are indented.
+std::vector<std::string> wrap(const std::string& line, size_t chars) {
+    std::vector<std::string> rows;
+    const std::string indent = "    ";
+    std::string rest = line;
+    size_t width = chars;
+    while (true) {
+        // Characters, not bytes: find where `width` characters end.
+        size_t end = 0, count = 0;
+        while (end < rest.size() && count < width) {
+            end += sequenceLength(static_cast<unsigned char>(rest[end]));
+            ++count;
+        }
+        end = std::min(end, rest.size());
+        if (end == rest.size()) {
+            rows.push_back(rest);
+            return rows;
+        }
+        // After a comma, or at a space (dropped), when one is not too far back.
+        size_t gap = rest.find_last_of(" ,", end - 1);
+        size_t cut = end;
+        if (gap != std::string::npos && gap > width / 2) cut = rest[gap] == ',' ? gap + 1 : gap;
+        rows.push_back(rest.substr(0, cut));
+        rest = indent + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+        width = std::max(chars, indent.size() + 8);
+    }
 }
 
 } // namespace
@@ -124,7 +197,15 @@ const FieldTableBase& HubTestPanel::fields() {
 
 void HubTestPanel::Start() {
     // The log starts following the run now, if it was not already.
-    engine().service<HubTestLog>();
+    engine().context<HubTestLog>();
+    if (controls)
+        for (Transform* child : controls->transform().children())
+            for (const QuittingControl& control : kQuittingControls) {
+                if (child->gameObject().name != control.name) continue;
+                for (Transform* part : child->children())
+                    if (auto* caption = part->gameObject().getComponent<Text>())
+                        quitCaptions_.push_back({caption, caption->text, control.quits});
+            }
     layOut();
 }
 
@@ -137,14 +218,33 @@ void HubTestPanel::LateUpdate() {
 
 void HubTestPanel::layOut() {
     const Screen& screen = Screen::of(engine());
+    // The tallest free band (the upper one of two as tall) holds everything;
+    // with an ad across the middle (a medium rectangle at the centre) the
+    // controls take it and the state and the log share the next tallest.
+    // The panel's own rectangle: in the window it already leaves the bottom
+    // banner's room.
+    const RectTransform* own = gameObject().getComponent<RectTransform>();
+    std::vector<Band> free = freeBands(
+        engine(), own ? own->screenRect() : ScreenRect{glm::vec2(0), glm::vec2(screen.size())});
+    // Heights within 2 % of the screen count as equal (a strict order, for the sort).
+    std::stable_sort(free.begin(), free.end(), [](const Band& a, const Band& b) {
+        return int(a.height() * 50) < int(b.height() * 50);
+    });
+    const Band whole = free.back();
+    auto y = [](const Band& band, float share) { return band.bottom + share * band.height(); };
     if (screen.width() > screen.height()) {
-        setAnchors(controls.get(), {0, 0}, {0.5f, 1});
-        setAnchors(stateArea.get(), {0.5f, 0.45f}, {1, 1});
-        setAnchors(logArea.get(), {0.5f, 0}, {1, 0.45f});
+        setAnchors(controls.get(), {0, whole.bottom}, {0.5f, whole.top});
+        setAnchors(stateArea.get(), {0.5f, y(whole, 0.45f)}, {1, whole.top});
+        setAnchors(logArea.get(), {0.5f, whole.bottom}, {1, y(whole, 0.45f)});
+    } else if (free.size() < 2) {
+        setAnchors(stateArea.get(), {0, y(whole, 0.74f)}, {1, whole.top});
+        setAnchors(controls.get(), {0, y(whole, 0.31f)}, {1, y(whole, 0.74f)});
+        setAnchors(logArea.get(), {0, whole.bottom}, {1, y(whole, 0.31f)});
     } else {
-        setAnchors(stateArea.get(), {0, 0.74f}, {1, 1});
-        setAnchors(controls.get(), {0, 0.31f}, {1, 0.74f});
-        setAnchors(logArea.get(), {0, 0}, {1, 0.31f});
+        const Band other = free[free.size() - 2];
+        setAnchors(controls.get(), {0, whole.bottom}, {1, whole.top});
+        setAnchors(stateArea.get(), {0, y(other, 0.45f)}, {1, other.top});
+        setAnchors(logArea.get(), {0, other.bottom}, {1, y(other, 0.45f)});
     }
     if (!controls) return;
     std::vector<RectTransform*> cells;
@@ -164,7 +264,7 @@ void HubTestPanel::layOut() {
 }
 
 void HubTestPanel::refreshCaptions() {
-    const HubTestChoices& choices = engine().service<HubTestChoices>();
+    const HubTestChoices& choices = engine().context<HubTestChoices>();
     Quorvex* hub = Quorvex::Instance();
     if (networkCaption)
         networkCaption->text =
@@ -174,6 +274,9 @@ void HubTestPanel::refreshCaptions() {
     if (levelCaption) levelCaption->text = "Rate-us level " + std::to_string(choices.level);
     if (statePageCaption)
         statePageCaption->text = choices.textsPage ? "Show switches" : "Show texts";
+    for (const QuitCaption& q : quitCaptions_)
+        if (q.caption)
+            q.caption->text = hub && q.quits(*hub) ? q.text + std::string(kQuitsMark) : q.text;
 }
 
 void HubTestPanel::refreshState() {
@@ -183,7 +286,7 @@ void HubTestPanel::refreshState() {
         stateText->text = "No hub in this run: start the app with --main-scene hubtest.";
         return;
     }
-    const bool texts = engine().service<HubTestChoices>().textsPage;
+    const bool texts = engine().context<HubTestChoices>().textsPage;
     const nlohmann::json state = hub->publicState();
     std::string out;
     for (const auto& [key, value] : state.items()) {
@@ -196,22 +299,28 @@ void HubTestPanel::refreshState() {
 
 void HubTestPanel::refreshLog() {
     if (!logText) return;
-    HubTestChoices& choices = engine().service<HubTestChoices>();
-    const auto& lines = engine().service<HubTestLog>().lines();
-    // As many lines as the label holds at its size, each cut to its width
-    // (the font's glyphs are narrower than 0.62 of its size on average).
+    HubTestChoices& choices = engine().context<HubTestChoices>();
+    const auto& lines = engine().context<HubTestLog>().lines();
+    // As many rows as the label holds at its size (the font's size is its
+    // line height), long lines wrapped to its width (its glyphs are narrower
+    // than 0.56 of its size, the wide ones taken in), the newest at the
+    // bottom; the scroll counts whole lines.
     const glm::vec2 box = logText->gameObject().getComponent<RectTransform>()->screenRect().size();
     const float size = float(std::max(1, logText->fontSize));
-    choices.rows = size_t(std::max(1.0f, std::floor(box.y / (1.2f * size))));
-    const size_t chars = size_t(std::max(8.0f, std::floor(box.x / (0.62f * size))));
+    choices.rows = size_t(std::max(1.0f, std::floor((box.y - 4) / (1.02f * size))));
+    const size_t chars = size_t(std::max(12.0f, std::floor((box.x - 4) / (0.56f * size))));
     choices.scroll =
         std::min(choices.scroll, lines.size() > choices.rows ? lines.size() - choices.rows : 0);
-    const size_t end = lines.size() - choices.scroll;
-    const size_t begin = end > choices.rows ? end - choices.rows : 0;
+    std::vector<std::string> rows;
+    for (size_t i = lines.size() - choices.scroll; i > 0 && rows.size() < choices.rows; --i) {
+        std::vector<std::string> wrapped = wrap(lines[i - 1], chars);
+        rows.insert(rows.begin(), wrapped.begin(), wrapped.end());
+    }
+    if (rows.size() > choices.rows) rows.erase(rows.begin(), rows.end() - ptrdiff_t(choices.rows));
     std::string out;
-    for (size_t i = begin; i < end; ++i) {
+    for (const std::string& row : rows) {
         if (!out.empty()) out += '\n';
-        out += cut(lines[i], chars);
+        out += row;
     }
     logText->text = out;
 }
@@ -221,7 +330,7 @@ void HubTestPanel::refreshLog() {
 void HubTestPanel::InitialiseAds() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     hub->setSDKInitCallback([] { say("SDK init callback"); });
     say(std::string("initQuorvex with the banners at ") + at.name);
     hub->initQuorvex(at.admob, at.banner, false);
@@ -235,7 +344,7 @@ void HubTestPanel::BannerNetwork() {
 }
 
 void HubTestPanel::BannerPosition() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.position = (choices.position + 1) % kPositions.size();
     say(std::string("banner position ") + kPositions[choices.position].name);
 }
@@ -243,7 +352,7 @@ void HubTestPanel::BannerPosition() {
 void HubTestPanel::ShowBanner() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     say(std::string("ShowBanner at ") + at.name);
     // Collapsible and adaptive allowed: the hub's switches decide.
     hub->ShowBanner(placeholder, AdmobAdSize::Banner(), at.admob, at.banner, true, true);
@@ -252,7 +361,7 @@ void HubTestPanel::ShowBanner() {
 void HubTestPanel::ShowBigBanner() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const Position& at = kPositions[engine().service<HubTestChoices>().position];
+    const Position& at = kPositions[engine().context<HubTestChoices>().position];
     say(std::string("showBigBanner at ") + at.name);
     hub->showBigBanner(placeholder, at.admob, at.big);
 }
@@ -305,7 +414,7 @@ void HubTestPanel::ShowAppOpenAd() {
 }
 
 void HubTestPanel::RateUsLevel() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.level = choices.level % kLevels + 1;
     say("rate-us level " + std::to_string(choices.level));
 }
@@ -313,7 +422,7 @@ void HubTestPanel::RateUsLevel() {
 void HubTestPanel::ShowRateUsDialog() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    const int level = engine().service<HubTestChoices>().level;
+    const int level = engine().context<HubTestChoices>().level;
     say("ShowRateUsDialog(" + std::to_string(level) + ")");
     bool opened = hub->ShowRateUsDialog(level);
     say("ShowRateUsDialog answered " + yesNo(opened));
@@ -340,7 +449,7 @@ void HubTestPanel::OpenStarRating() {
 void HubTestPanel::StartUpdateCheck() {
     Quorvex* hub = hubOrSay();
     if (!hub) return;
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     if (choices.updateCheckStarted || (hub->AdsSDKInitialized && hub->EnableForceUpdate)) {
         say("the update check runs once per run, and this run's has started");
         return;
@@ -406,17 +515,17 @@ void HubTestPanel::VibrationTest() {
 }
 
 void HubTestPanel::StatePage() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.textsPage = !choices.textsPage;
 }
 
 void HubTestPanel::LogOlder() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.scroll += std::max<size_t>(1, choices.rows - 1); // refreshLog keeps it in range
 }
 
 void HubTestPanel::LogNewer() {
-    HubTestChoices& choices = engine().service<HubTestChoices>();
+    HubTestChoices& choices = engine().context<HubTestChoices>();
     choices.scroll -= std::min(choices.scroll, std::max<size_t>(1, choices.rows - 1));
 }
 

@@ -7,8 +7,11 @@
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace gyrix {
+
+class Quorvex;
 
 // The hub test scene's panel, for trying the hub out (a new remote
 // configuration, say) with the hub behind it (`--main-scene hubtest`): one
@@ -18,7 +21,9 @@ namespace gyrix {
 //
 // Its controls are the buttons under `controls`, laid out by the panel in a
 // grid; portrait screens put the state above the controls and the log below,
-// landscape ones put the controls on the left.
+// landscape ones put the controls on the left, in what the banners and
+// medium rectangles on screen leave free. The controls that quit the app
+// before the ads are initialised say so on their captions until then.
 class HubTestPanel final : public Component {
     GYRIX_COMPONENT(HubTestPanel)
 public:
@@ -87,6 +92,15 @@ private:
     void refreshLog();
     // Both ad-break controls: the repeating one and the one that runs once.
     void startAdBreak(bool once);
+
+    // The captions of the controls that quit the app before the ads are
+    // initialised, marked so while they would.
+    struct QuitCaption {
+        Ref<Text> caption;
+        std::string text; // as the scene has it
+        bool (*quits)(const Quorvex& hub);
+    };
+    std::vector<QuitCaption> quitCaptions_;
 };
 
 } // namespace gyrix

@@ -12,26 +12,15 @@
 #include "engine/core/Saturating.h"
 #include "engine/scene_format/FieldTable.h"
 #include "hub/AdPacing.h"
-#include "hub/FirebaseManager.h"
 #include "hub/GooglePlayReviewManager.h"
 #include "hub/NoInternetDialog.h"
-#include "hub/ServiceSettings.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/AppUpdateSdk.h"
 #include "sdk/QualityControlBridge.h"
 #include "sdk/ServiceAnswer.h"
 
 namespace gyrix {
-
-namespace {
-UtcTime utcNow() {
-    Engine* engine = Engine::current();
-    return engine ? engine->clock().utcNow()
-                  : std::chrono::time_point_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now());
-}
-} // namespace
-
-Quorvex::Quorvex() : lastAdShownTime(utcNow()) {}
 
 const FieldTableBase& Quorvex::fields() {
     static const FieldTable<Quorvex> table =
@@ -109,6 +98,7 @@ const FieldTableBase& Quorvex::fields() {
             .field("AdsSDKInitialized", &Quorvex::AdsSDKInitialized, "initQuorvex has run")
             .field("UserReviewLevelNo", &Quorvex::UserReviewLevelNo,
                    "level at which the rate-us dialog is offered")
+            .unit("level")
             .field("isBannerAdmob", &Quorvex::isBannerAdmob, "banners from Admob (else Max)")
             .field("isBannerAdaptive", &Quorvex::isBannerAdaptive,
                    "the simple banner may take the adaptive size")
@@ -143,6 +133,7 @@ const FieldTableBase& Quorvex::fields() {
                    "set together with AdsSDKInitialized")
             .field("SDKsessionNumber", &Quorvex::SDKsessionNumber,
                    "number of the current session, from 1")
+            .unit("sessions")
             .field("EnableAdBreak", &Quorvex::EnableAdBreak, "ad breaks allowed")
             .field("AdBreakTimer", &Quorvex::AdBreakTimer, "ad-break interval")
             .unit("s")
@@ -164,10 +155,8 @@ nlohmann::json Quorvex::publicState() const {
 }
 
 Quorvex* Quorvex::Instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (!_Instance.get(*engine)) _Instance.set(*engine, engine->findObjectOfType<Quorvex>());
-    return _Instance.get(*engine);
+    // Quorvex is the one hub there is: the state's instance is this type.
+    return static_cast<Quorvex*>(HubState::Instance());
 }
 
 bool Quorvex::isDuplicate() const {
@@ -177,7 +166,7 @@ bool Quorvex::isDuplicate() const {
 void Quorvex::Awake() {
     if (!_Instance.get(engine())) {
         _Instance.set(engine(), engine().findObjectOfType<Quorvex>());
-        if (Quorvex* hub = _Instance.get(engine())) engine().dontDestroyOnLoad(hub->gameObject());
+        if (HubState* hub = _Instance.get(engine())) engine().dontDestroyOnLoad(hub->gameObject());
     }
     if (isDuplicate()) {
         // A splash scene loaded a second time brings a second hub: left running,
@@ -284,6 +273,11 @@ void Quorvex::startOpenAdFlow() {
     StartRoutine(ShowMainMenuOnceLoading());
 }
 
+bool* Quorvex::inAppReviewSwitch() const {
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    return review ? &review->EnableInAppReview : nullptr;
+}
+
 GooglePlayReviewManager* Quorvex::reviewManager() const {
     GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
     if (!review)
@@ -311,15 +305,6 @@ int Quorvex::getSessionNumber() const {
 
 void Quorvex::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
     SDKInitSuccessCallback = std::move(_sdkInitCallBack);
-}
-
-void Quorvex::log(std::string_view msg) {
-    if (EnableLogs) {
-        Log::get().info("Quorvex: " + std::string(msg));
-    } else if (logOnce) {
-        logOnce = false;
-        Log::get().info("Quorvex: All Logs are Disabled");
-    }
 }
 
 void Quorvex::LogException(const std::exception* e, std::optional<std::string_view> msg) {
@@ -707,7 +692,7 @@ int Quorvex::getUserReviewValue() {
     return engine().store().getInt("userhasreviewed", 0);
 }
 
-// ---- The resume road and the open-ad pause ---------------------------------------------
+// ---- The resume road --------------------------------------------------------------------
 
 void Quorvex::OnApplicationFocus(bool focus) {
     if (isDuplicate()) return;
@@ -721,7 +706,7 @@ void Quorvex::OnApplicationFocus(bool focus) {
         return;
     }
     log("The App is No Longer in Bckground");
-    if (pauseOpenAds) {
+    if (isOpenAdsPaused()) {
         log("Cannot Show Open Ads because they are Temporarily Disabled.");
         return;
     }
@@ -729,29 +714,6 @@ void Quorvex::OnApplicationFocus(bool focus) {
     if (refusedByConsent("The app-open ad")) return;
     log("Show OpenAds on State Changed.");
     if (OpenAdsManager* manager = openAdsManager()) manager->checkForOpenAdsOnStateChanged(true);
-}
-
-void Quorvex::pauseOpenAdsTemporarily() {
-    pauseOpenAds = true;
-    log("Temporary OpenAds Paused Enabled");
-}
-
-void Quorvex::enableOpenAdsWhichWereTemporarilyPaused() {
-    log("Call sent to Enable Temporary OpenAds Paused");
-    // A new lift request restarts the 15 s; the pause itself stays until then.
-    if (OpenAdWaitRoutineTemp) {
-        StopRoutine(OpenAdWaitRoutineTemp);
-        OpenAdWaitRoutineTemp = {};
-    }
-    OpenAdWaitRoutineTemp = StartRoutine(pauseOpenAdTemp());
-}
-
-Routine Quorvex::pauseOpenAdTemp() {
-    co_await WaitForSeconds{15};
-    // Also lifts a pause raised after the lift request that started this timer.
-    pauseOpenAds = false;
-    OpenAdWaitRoutineTemp = {};
-    log("Temporary OpenAds Paused Disabled");
 }
 
 } // namespace gyrix

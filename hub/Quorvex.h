@@ -1,13 +1,12 @@
 #pragma once
 
-#include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/core/RunInstance.h"
 #include "engine/core/SceneManager.h"
-#include "hub/FirebaseManager.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/state/HubState.h"
 #include "sdk/AdNetworkTypes.h"
 #include "sdk/ConsentSdk.h"
 #include "sdk/RemoteConfigSdk.h"
@@ -30,83 +29,14 @@ struct AppUpdateInfo;
 struct AppUpdateOptions;
 
 // The services hub: the one entry point through which the game reaches ads,
-// remote configuration and analytics. It lives in the splash scene, survives
-// every scene change, and its public fields are the shared state and switches
-// of the services (remote configuration overwrites the ones marked R).
-class Quorvex : public Component {
+// remote configuration and analytics. It lives in the splash scene and
+// survives every scene change; its public fields, the shared state and
+// switches of the services (remote configuration overwrites the ones marked
+// R), are declared in HubState, the part the ad managers see.
+class Quorvex : public HubState {
     GYRIX_COMPONENT(Quorvex)
 
 public:
-    Quorvex();
-
-    // ---- Shared state, in declaration order ----------------------------------
-    std::string SplashSceneName;        // scene: the splash scene
-    std::string MainMenuSceneName;      // scene: the main scene, loaded in the background at start
-    bool GetValuesFromFirebase = false; // scene: fetch remote values once defaults are set
-    bool EnableLogs = false;            // scene, R: `log` writes only while true
-    bool DoubleBannerAds = false;       // R: simple and big banner together
-    bool EnableOpenAds = true;          // R: app-open ads allowed
-    bool EnableNoInternetCheck = false; // R: the connectivity check may show its dialog
-    std::string Placeholder_Banner = "default";
-    std::string Placeholder_BigBanner = "default";
-    std::string Placeholder_RVInter = "default";
-    std::string Placeholder_Inter = "default";
-    std::string Placeholder_RV = "default";
-    std::string Placeholder_OpenAd = "default";
-    bool EnableBannerOnInit = false;  // scene: show the simple banner at ad initialisation
-    bool _collapseableBanner = false; // arguments of the last ShowBanner
-    bool _adaptiveBanner = false;
-    bool isChildDirected = false; // scene: user under the age of consent
-    std::string AdmobOpenAdID;    // scene: Admob unit ids of the six formats
-    std::string AdmobBannerID;
-    std::string AdmobBigBannerID;
-    std::string AdmobInterID;
-    std::string AdmobRVideoID;
-    std::string AdmobRVInterID;
-    std::string ApplovinSDKKey;   // a setting (app configuration), never logged
-    std::string ApplovinOpenAdID; // scene: Max unit ids
-    std::string ApplovinBannerUnitID;
-    std::string ApplovinBigBannerUnitID;
-    std::string ApplovoinInterestitialUnitID;
-    std::string ApplovoinRewardedVideoUnitID;
-    bool areIntertitialsAdmob = false;  // scene, R: interstitials from Admob (else Max)
-    bool areRewardedAdmob = false;      // scene, R: rewarded videos from Admob (else Max)
-    bool isBannerClicked = false;       // a banner was clicked since the last focus change
-    Ref<GameObject> OpenAdBG;           // scene: backdrop behind the start-up app-open ad
-    Ref<GameObject> RateUsDialog;       // scene: the rate-us dialog
-    Ref<GameObject> NoInternetDialog;   // scene: the no-internet dialog
-    bool AdShowingAtTheMoment = false;  // a full-screen ad is on screen
-    bool EnableQualityControl = false;  // R: start "QualityControl" at ad initialisation
-    std::string currentActiveSceneName; // refreshed after every scene load
-    UtcTime lastAdShownTime;            // time of the last full-screen ad
-    int adTimerInter = 0;               // R: seconds, >= 0: interstitial gap after a full-screen ad
-    bool enableFirebaseLogs = true;     // R: analytics events may be sent
-    bool AdsSDKInitialized = false;     // initQuorvex has run
-    int UserReviewLevelNo = 3;          // R: level at which the rate-us dialog is offered
-    bool isBannerAdmob = false;         // R: banners from Admob (else Max)
-    bool isBannerAdaptive = true;       // R: the simple banner may take the adaptive size
-    bool isBannerCollapseable = false;  // scene, R: the simple banner may be collapsible
-    bool bannerCalledBeforeInit = false;
-    bool isRVInterAdmob = false; // scene, R: rewarded interstitials from AdmobRVInter
-    bool bannerHideCallSent = false;
-    bool bigBannerHideCallSent = false;
-    bool bannerBeingShown = false;
-    bool BigbannerBeingShown = false;
-    bool isOpenAdsAdmob = false;      // R: app-open ads (and the start-up flow) from Admob
-    bool ShowMultipleOpenAds = false; // R: app-open ads also on return from the background
-    float maxWaitToShowOpenAd = 10;   // R: seconds, > 0: longest wait for the start-up ad
-    bool isTestModeEnabled = true;    // R: test ad units, debug modes
-    bool OpenAdCheck_BannerBeingShown = false;
-    bool OpenAdCheck_BigBannerBeingShown = false;
-    bool EnableForceUpdate = false;   // R: check for an app update at ad initialisation
-    bool SDKInitCallSent = false;     // set together with AdsSDKInitialized
-    int SDKsessionNumber = 0;         // scene (0): number of the current session, from 1
-    bool EnableAdBreak = false;       // scene, R: ad breaks allowed
-    int AdBreakTimer = 60;            // R: seconds, > 0: ad-break interval
-    UtcTime SDKStartTime;             // when the hub started
-    bool AdmobSDKInitialized = false; // scene: the Admob SDK finished initialising
-    Ref<GameObject> RVInterObj; // scene: carries AdmobRVInter, inactive until enabelRVInterAds
-
     // ---- Facade --------------------------------------------------------------
     // The single hub, looked up in the loaded scenes on first use; null if none.
     static Quorvex* Instance();
@@ -118,15 +48,13 @@ public:
     void setSDKInitCallback(std::function<void()> _sdkInitCallBack);
     void StartFirebaseInitializations() { StartFirebaseInitialization = true; }
     // Lets the main scene replace the splash scene once its background load is done.
-    void setMainmenuScene();
+    void setMainmenuScene() override;
     // The start request of the start-up ad flow, raised by remote configuration
     // when its values are applied (or cannot be): sets CallFromFirebase_
     // StartOpenAdFuntionality on the app-open manager that isOpenAdsAdmob picks,
     // which then releases the main scene.
-    void startOpenAdFlow();
+    void startOpenAdFlow() override;
     int getSessionNumber() const;
-    // "Quorvex: " + msg to the engine log while EnableLogs is on.
-    void log(std::string_view msg);
     void LogException(const std::exception* e, std::optional<std::string_view> msg = {});
 
     // Remote values (forwarded to FirebaseManager).
@@ -153,18 +81,18 @@ public:
                          std::string_view powerUpNameAsPerGame);
 
     // Interstitial pacing and ad breaks (AdPacing does the work).
-    bool canShowInterBecauseOfTimeCheck();
+    bool canShowInterBecauseOfTimeCheck() override;
     void setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce);
     void stopAdBreakLogic();
 
     // Banners.
     void ShowBanner(std::string placeHolderName, AdmobAdSize adSize,
                     AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,
-                    bool collapsableBanner, bool adaptiveBanner);
+                    bool collapsableBanner, bool adaptiveBanner) override;
     void showBigBanner(std::string placeHolderName, AdmobAdPosition AdmobBannerPosition,
-                       MaxAdViewPosition bannerPosition);
-    void hideBanner();
-    void hideBigBanner();
+                       MaxAdViewPosition bannerPosition) override;
+    void hideBanner() override;
+    void hideBigBanner() override;
     bool canShowDoubleBanners() const { return DoubleBannerAds; }
 
     // Full-screen ads.
@@ -177,13 +105,13 @@ public:
     void showRVInter(std::string placeHolderName, std::function<void()> rewardedAdCompleted,
                      std::function<void()> rewardedFailedCallback);
     bool isRewardedInterestitialAvailble();
-    void enabelRVInterAds();
+    void enabelRVInterAds() override;
 
     // Consent and connectivity.
     void startConsenting();
     void OnConsentInfoUpdated(std::optional<ConsentFormError> error);
     // True when the network is reachable, or when the no-internet check is off.
-    bool isInternetAvailable();
+    bool isInternetAvailable() override;
 
     // App update, review and rating.
     void startCheckingForAnUpdate();
@@ -192,10 +120,7 @@ public:
     int getUserReviewValue();
     void openReviewDialogByGoogle() { flg_openGoogleReviewDialog = true; }
 
-    // The temporary hold on app-open ads.
-    void pauseOpenAdsTemporarily();
-    void enableOpenAdsWhichWereTemporarilyPaused();
-    bool isOpenAdsPaused() const { return pauseOpenAds; }
+    bool* inAppReviewSwitch() const override;
 
     // ---- Engine hooks ----------------------------------------------------------
     static const FieldTableBase& fields(); // the scene fields; the public ones are its state
@@ -225,9 +150,6 @@ private:
     OpenAdsManager* openAdsManager() const;
     // The in-app review manager of the splash scene; null (and said) if none.
     GooglePlayReviewManager* reviewManager() const;
-    // The re-enable timer: lifts the open-ad pause 15 s of game time after the
-    // last lift request.
-    Routine pauseOpenAdTemp();
     // The flexible app update, each routine starting the next.
     Routine CheckForUpdate();
     Routine StartFlexibleUpdate();
@@ -236,15 +158,11 @@ private:
     void quitBeforeInitialisation();
 
     std::string sdkVersion = "Quorvexa_2_9.1";
-    static constexpr RunInstance<Quorvex> _Instance{};
-    bool logOnce = true;
     std::function<void()> SDKInitSuccessCallback;
     bool StartFirebaseInitialization = false;
     bool runOnce = false;
     bool flg_openGoogleReviewDialog = false;
-    bool pauseOpenAds = false;
     bool consentRefusedAds = false; // consent ended without allowing ads: none for the run
-    RoutineHandle OpenAdWaitRoutineTemp;
     std::shared_ptr<AppUpdateManager> appUpdateManager;
     RoutineHandle UpdateCheckRoutine;
     std::shared_ptr<AppUpdateInfo> appUpdateInfoResult;

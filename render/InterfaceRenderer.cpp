@@ -11,6 +11,7 @@
 #include "engine/ui/TouchInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gyrix {
 
@@ -46,6 +47,32 @@ glm::vec2 alignmentFraction(Text::Alignment a) { // x: 0 left .. 1 right; y: 0 b
 
 } // namespace
 
+ScreenRect InterfaceRenderer::PlacedText::inked() const {
+    float x = topLeft.x + (box.x - layout.width()) * fraction.x;
+    return {{x, topLeft.y - layout.height()}, {x + layout.width(), topLeft.y}};
+}
+
+InterfaceRenderer::PlacedText InterfaceRenderer::placeText(Font& regular, Font& bold,
+                                                           const Text& text, const ScreenRect& r,
+                                                           bool onButton, float scale) {
+    PlacedText placed;
+    placed.box = glm::max(r.size() - glm::vec2(4), glm::vec2(1));
+    // Captions and headings in bold; body text in the regular face.
+    Font& font = onButton || text.fontSize >= 28 ? bold : regular;
+    int size = std::max(smallestText, int(std::lround(float(text.fontSize) * scale)));
+    placed.layout = TextLayout::fit(font, text.text, size, placed.box, smallestText);
+    placed.fraction = alignmentFraction(text.alignment);
+    placed.topLeft = {r.min.x + 2, r.min.y + 2 + placed.layout.height() +
+                                       (placed.box.y - placed.layout.height()) * placed.fraction.y};
+    return placed;
+}
+
+ScreenRect InterfaceRenderer::textArea(const RectTransform& rect) {
+    auto* image = rect.gameObject().getComponent<Image>();
+    if (!image || !image->isActiveAndEnabled() || image->picture.empty()) return rect.screenRect();
+    return PicturePainter::labelArea(image->picture, rect.screenRect());
+}
+
 void InterfaceRenderer::draw(Engine& engine, Canvas& canvas, const PointerState& pointer) {
     Button* pressed = nullptr;
     if (pointer.held)
@@ -54,12 +81,13 @@ void InterfaceRenderer::draw(Engine& engine, Canvas& canvas, const PointerState&
                 rect && rect->screenRect().contains(pointer.position))
                 pressed = b;
     glm::vec2 screen = Screen::of(engine).size();
+    float scale = Screen::of(engine).uiScale();
     for (RectTransform* rect : RectTransform::drawOrder(engine))
-        drawWidget(canvas, *rect, pressed, screen);
+        drawWidget(canvas, *rect, pressed, screen, scale);
 }
 
 void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Button* pressed,
-                                   glm::vec2 screen) {
+                                   glm::vec2 screen, float scale) {
     GameObject& object = rect.gameObject();
     if (!object.activeInHierarchy()) return;
     ScreenRect r = rect.screenRect();
@@ -121,20 +149,15 @@ void InterfaceRenderer::drawWidget(Canvas& canvas, RectTransform& rect, const Bu
 
     if (auto* text = object.getComponent<Text>();
         text && text->isActiveAndEnabled() && !text->text.empty()) {
-        glm::vec2 box = glm::max(r.size() - glm::vec2(4), glm::vec2(1));
-        // Captions and headings in bold; body text in the regular face.
-        Font& font = button || text->fontSize >= 28 ? bold_ : regular_;
-        TextLayout layout = TextLayout::fit(font, text->text, text->fontSize, box, smallestText);
-        glm::vec2 fraction = alignmentFraction(text->alignment);
-        glm::vec2 topLeft(r.min.x + 2,
-                          r.min.y + 2 + layout.height() + (box.y - layout.height()) * fraction.y);
-        topLeft += shift;
+        PlacedText placed =
+            placeText(regular_, bold_, *text, textArea(rect), button != nullptr, scale);
+        glm::vec2 topLeft = placed.topLeft + shift;
         glm::vec4 color = style(text->color);
         // Light text gets a soft drop shadow so it reads over a bright scene.
         if (luminance(color) > 0.6f)
-            canvas.text(layout, topLeft + glm::vec2(0, -2), box.x, fraction.x,
+            canvas.text(placed.layout, topLeft + glm::vec2(0, -2), placed.box.x, placed.fraction.x,
                         {0.05f, 0.05f, 0.15f, 0.35f * color.a});
-        canvas.text(layout, topLeft, box.x, fraction.x, color);
+        canvas.text(placed.layout, topLeft, placed.box.x, placed.fraction.x, color);
     }
 }
 

@@ -59,6 +59,13 @@ glm::vec4 PicturePainter::levelColor(int level) {
     return hsv(float(std::clamp(level, 1, 25) - 1) * (148.0f / 3.0f), 0.75f, 0.95f);
 }
 
+ScreenRect PicturePainter::labelArea(std::string_view id, const ScreenRect& r) {
+    glm::vec2 size = r.size();
+    bool bare = id == "star" || id == "star_empty";
+    if (bare || unitLevel(id) || size.x < 1.5f * size.y) return r;
+    return {{r.min.x + size.y, r.min.y}, r.max};
+}
+
 bool PicturePainter::draw(Canvas& canvas, std::string_view id, glm::vec2 min, glm::vec2 max,
                           const Style& style) const {
     glm::vec2 center = (min + max) * 0.5f;

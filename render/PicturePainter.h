@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/RectTransform.h"
 #include "render/Canvas.h"
 #include "render/Font.h"
 
@@ -28,6 +29,10 @@ public:
         glm::vec4 color{1.0f}; // the image's colour, already faded or darkened as its control is
         bool raised = false;   // on a button: the plate stands up from the screen
     };
+
+    // The part of a picture's rectangle that a label on it may take: right
+    // of the icon at the left end of a wide plate, else all of it.
+    static ScreenRect labelArea(std::string_view id, const ScreenRect& r);
 
     // False, drawing nothing, for an id that names no picture.
     bool draw(Canvas& canvas, std::string_view id, glm::vec2 min, glm::vec2 max,

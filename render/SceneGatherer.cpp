@@ -117,7 +117,7 @@ void SceneGatherer::gather(Engine& engine, DrawList& list) {
     const Camera* camera = Camera::main(engine);
     list.camera = camera != nullptr;
     if (!camera) return;
-    glm::vec2 shake = engine.service<CameraShake>().offset();
+    glm::vec2 shake = engine.context<CameraShake>().offset();
     const Transform& eye = camera->transform();
     glm::mat4 shaken =
         glm::translate(glm::mat4(1.0f), -(eye.right() * shake.x + eye.up() * shake.y));

@@ -20,11 +20,39 @@ void keepWhole(SceneBuilder& builder, bool built) {
     builder.engine().app().fail("the main scene cannot be built");
 }
 
+// Whether an object of the scene (not a template) has a component of that
+// type; logs that the file has none otherwise.
+bool holds(SceneBuilder& builder, std::string_view type, const std::string& file,
+           const char* what) {
+    std::vector<const Transform*> open;
+    for (const GameObject* root : builder.roots())
+        open.push_back(&root->transform());
+    while (!open.empty()) {
+        const GameObject& o = open.back()->gameObject();
+        open.pop_back();
+        if (o.isTemplate()) continue;
+        if (o.getComponent(type)) return true;
+        for (const Transform* child : o.transform().children())
+            open.push_back(child);
+    }
+    Log::get().error("scene file " + file + ": no object has the component " + std::string(type) +
+                     " (" + what + "); the game scene cannot be played without it");
+    return false;
+}
+
 void build(SceneBuilder& builder, const MainSceneFiles& files) {
+    // The files build the same objects every time: what may be a mistake is
+    // told once per run, not at every level or in every simulated battle.
+    SceneWarnings warnings = files.warnNow() ? SceneWarnings::Logged : SceneWarnings::Quiet;
     auto part = [&](const nlohmann::json& description, const char* name) {
-        return buildSceneFromJson(builder, description, (files.dir / name).string());
+        return buildSceneFromJson(builder, description, (files.dir / name).string(), warnings);
     };
-    bool built = part(files.board, "main.json") && part(files.battle, "main_battle.json") &&
+    bool built = part(files.board, "main.json") &&
+                 holds(builder, "GameManager", (files.dir / "main.json").string(),
+                       "the game's controller") &&
+                 part(files.battle, "main_battle.json") &&
+                 holds(builder, "AttackManager", (files.dir / "main_battle.json").string(),
+                       "the battle registry") &&
                  (!files.services || part(*files.services, "main_services.json"));
     keepWhole(builder, built);
     // The files are read once per run and the game reads the level in its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,15 @@ struct MainSceneFiles {
     std::filesystem::path dir;
     nlohmann::json board, battle;
     std::optional<nlohmann::json> services; // with MainSceneServices::With
+    // Whether the files' warnings are still to be logged: true the first time
+    // it is asked. A copy (changed files, say) has its own.
+    struct FirstTime {
+        FirstTime() = default;
+        FirstTime(const FirstTime&) {}
+        FirstTime& operator=(const FirstTime&) { return *this; }
+        bool operator()() const { return !asked.test_and_set(); }
+        mutable std::atomic_flag asked;
+    } warnNow;
     // Reads the files from `dir` (empty: sceneDirectory()); throws naming
     // the file and what is wrong with it.
     static std::shared_ptr<const MainSceneFiles>

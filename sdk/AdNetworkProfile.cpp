@@ -57,6 +57,7 @@ RewardOrder AdNetworkProfile::rewardOrder(std::string_view format) const {
     std::string order = formatMember(format, "rewardOrder").get<std::string>();
     if (order == "afterClose") return RewardOrder::AfterClose;
     if (order == "afterCloseHandled") return RewardOrder::AfterCloseHandled;
+    if (order == "afterNextShow") return RewardOrder::AfterNextShow;
     return RewardOrder::BeforeClose;
 }
 

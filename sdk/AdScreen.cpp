@@ -6,6 +6,7 @@
 #include "sdk/ServiceQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gyrix {
 
@@ -53,6 +54,11 @@ bool AdScreen::play(ShowRequest request, ShowEvents events) {
         run(show->events.opened);
         if (show->request.paidOrder == PaidOrder::BeforeClose) run(show->events.paid);
     });
+    if (!lateRewards_.empty())
+        queue.post(0, [late = std::exchange(lateRewards_, {})] {
+            for (const auto& reward : late)
+                run(reward);
+        });
     queue.post(float(show->ad.length), [this, show] { endVideo(show); });
 
     // The profile's viewer acts in headless runs; at a window the person does.
@@ -92,6 +98,8 @@ void AdScreen::finish(const std::shared_ptr<Show>& show) {
     // A later delivery pass: the app has handled the close by then.
     if (show->request.rewardOrder == RewardOrder::AfterCloseHandled)
         ServiceQueue::get().post(0, [show] { run(show->events.rewarded); });
+    if (show->request.rewardOrder == RewardOrder::AfterNextShow)
+        lateRewards_.push_back(show->events.rewarded);
 }
 
 std::string AdScreen::watch() {
@@ -144,6 +152,16 @@ void AdScreen::removeBanner(const void* owner) {
 
 float AdScreen::dpPerPixel() const {
     return 360.0f / (float(Screen::headlessWidth) * Screen::of(engine_).pixelScale());
+}
+
+AdScreen::Place AdScreen::place(const ScreenBanner& banner, float width, float height) const {
+    const float w = float(banner.width) / dpPerPixel(), h = float(banner.height) / dpPerPixel();
+    float x = (width - w) / 2, y = (height - h) / 2;
+    if (banner.anchor.find("Left") != std::string::npos) x = 0;
+    if (banner.anchor.find("Right") != std::string::npos) x = width - w;
+    if (banner.anchor.starts_with("top")) y = height - h;
+    if (banner.anchor.starts_with("bottom")) y = 0;
+    return {x, y, x + w, y + h};
 }
 
 std::vector<ScreenBanner> AdScreen::banners() const {

@@ -17,6 +17,7 @@ enum class RewardOrder {
     BeforeClose,       // at the end of the video, while it is still on screen
     AfterClose,        // in the same delivery as the close, right after it
     AfterCloseHandled, // a frame after the close, once the app has handled it
+    AfterNextShow,     // only once the next full-screen ad is on screen (a late report)
 };
 // When a full-screen ad reports its paid impression, against its close.
 enum class PaidOrder { BeforeClose, AfterClose };
@@ -62,7 +63,7 @@ struct ScreenBanner {
 // The ads on the device's screen and the person looking at them. The ad
 // networks' stand-ins put their shows and banners here; the device profile's
 // "viewer" (headless runs), a control script (`ad watch|close|click`) or the
-// person at the window act on them. One per run: engine.service<AdScreen>().
+// person at the window act on them. One per run: engine.context<AdScreen>().
 class AdScreen {
 public:
     explicit AdScreen(Engine& engine);
@@ -92,6 +93,12 @@ public:
 
     // Density-independent pixels per screen pixel (a phone of 360 dp across).
     float dpPerPixel() const;
+    // Where a banner sits on a screen of `width` x `height` pixels: pixels
+    // from the bottom-left corner, y up.
+    struct Place {
+        float left, bottom, right, top;
+    };
+    Place place(const ScreenBanner& banner, float width, float height) const;
 
     // Whether a click takes the player out of the app and back; returns to the
     // app after the profile's viewer.awaySeconds, then runs `back`.
@@ -109,6 +116,7 @@ private:
 
     Engine& engine_;
     std::shared_ptr<Show> current_;
+    std::vector<std::function<void()>> lateRewards_; // reported once the next ad is on screen
     std::vector<Banner> banners_;
 };
 

@@ -95,7 +95,8 @@ public:
 
     // The run's binding: the real SDK when one is installed, else the stand-in.
     static AdmobSdk& get();
-    // Puts a binding in place for the process (null: the stand-in again).
+    // Puts a binding in place for the run of the calling thread's engine, not
+    // the process (null: the stand-in again); see SdkBinding.
     static void use(std::unique_ptr<AdmobSdk> sdk);
 
     // Ad events are raised on the main thread from now on. Set it before the

@@ -263,7 +263,7 @@ private:
 } // namespace
 
 AdmobStandIn::AdmobStandIn(Engine& engine)
-    : engine_(engine), traffic_(engine.service<AdTraffic>()), screen_(engine.service<AdScreen>()) {}
+    : engine_(engine), traffic_(engine.context<AdTraffic>()), screen_(engine.context<AdScreen>()) {}
 
 void AdmobStandIn::SetRaiseAdEventsOnMainThread(bool onMainThread) {
     mainThread_ = onMainThread;

@@ -11,7 +11,7 @@ class Engine;
 // The consent stand-in's form as a person sees it in the window: while it is
 // shown, the person's choice is the stand-in's answer. Headless runs never
 // show it; there the device profile answers. One per engine
-// (`engine.service<ConsentForm>()`).
+// (`engine.context<ConsentForm>()`).
 class ConsentForm {
 public:
     explicit ConsentForm(Engine& engine) : engine_(engine) {}

@@ -39,7 +39,7 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
     // profile answers for them.
     Engine& engine = Engine::running();
     if (required && !error && !engine.headless()) {
-        engine.service<ConsentForm>().show(std::move(onDismissed));
+        engine.context<ConsentForm>().show(std::move(onDismissed));
         return;
     }
     ServiceQueue::get().post(required ? stepSeconds() : 0.0f,
@@ -47,7 +47,7 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
 }
 
 bool ConsentStandIn::canRequestAds() const {
-    if (auto choice = Engine::running().service<ConsentForm>().choice()) return *choice;
+    if (auto choice = Engine::running().context<ConsentForm>().choice()) return *choice;
     return DeviceProfile::get().at("consent.canRequestAds").get<bool>();
 }
 

@@ -162,12 +162,20 @@ const std::array<Choice, 8> kChoices{{
     {"orientation", "portrait, portraitUpsideDown, landscapeLeft, landscapeRight, unknown"},
     {"admob.paidOrder", "beforeClose, afterClose"},
     {"max.paidOrder", "beforeClose, afterClose"},
-    {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
-    {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled"},
+    {"admob.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled, afterNextShow"},
+    {"max.*.rewardOrder", "beforeClose, afterClose, afterCloseHandled, afterNextShow"},
     {"admob.*.noFill", "error, empty"},
     {"viewer.acts", "headless, always, never"},
     {"notifications.permission", "granted, denied"},
 }};
+
+// Texts that name a currency: an ISO 4217 code, as the networks report it.
+const std::array<std::string_view, 1> kCurrencyMembers{"admob.currency"};
+
+bool isCurrencyCode(std::string_view text) {
+    constexpr std::string_view codes = GYRIX_ISO_4217_CODES; // " AED AFN ... ZWL "
+    return text.size() == 3 && codes.find(" " + std::string(text) + " ") != std::string_view::npos;
+}
 
 std::string number(double value) {
     char text[32];
@@ -263,6 +271,13 @@ public:
                 errors.push_back("'" + key + "' must be from " + number(r->min) + " to " +
                                  number(r->max) + " (" + std::string(r->unit) + "), not " +
                                  abbreviated(v.dump()));
+            if (std::find(kCurrencyMembers.begin(), kCurrencyMembers.end(), key) !=
+                    kCurrencyMembers.end() &&
+                !isCurrencyCode(v.get<std::string>()))
+                errors.push_back("'" + key +
+                                 "' must be an ISO 4217 currency code, three capital letters "
+                                 "such as USD or EUR; not " +
+                                 abbreviated(v.dump()));
             if (std::find(kStoreErrorMembers.begin(), kStoreErrorMembers.end(), key) !=
                     kStoreErrorMembers.end() &&
                 !v.get<std::string>().empty() && !storeErrorNamed(v.get<std::string>()))
@@ -279,7 +294,7 @@ private:
 } // namespace
 
 DeviceProfile& DeviceProfile::of(Engine& engine) {
-    return engine.service<DeviceProfile>();
+    return engine.context<DeviceProfile>();
 }
 
 DeviceProfile& DeviceProfile::get() {

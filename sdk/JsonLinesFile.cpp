@@ -13,7 +13,12 @@ std::filesystem::path recordPath(Engine& engine, std::string_view name) {
     return dir.empty() ? std::filesystem::path() : dir / name;
 }
 
-JsonLinesFile::JsonLinesFile(std::filesystem::path path) : path_(std::move(path)) {}
+JsonLinesFile::JsonLinesFile(std::filesystem::path path, uintmax_t capBytes)
+    : path_(std::move(path)), capBytes_(capBytes) {}
+
+std::filesystem::path JsonLinesFile::olderPart(const std::filesystem::path& path) {
+    return path.string() + ".1";
+}
 
 JsonLinesFile::~JsonLinesFile() {
     if (file_) std::fclose(file_);
@@ -34,20 +39,40 @@ void RecordWatchers::notify(std::string_view file, const nlohmann::ordered_json&
 
 void JsonLinesFile::append(const nlohmann::ordered_json& line) {
     if (Engine* engine = Engine::current())
-        if (const RecordWatchers* watchers = engine->findService<RecordWatchers>())
+        if (const RecordWatchers* watchers = engine->findContext<RecordWatchers>())
             watchers->notify(path_.filename().string(), line);
-    if (path_.empty() || failed_) return;
-    if (!file_) {
-        std::error_code ec;
-        if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-        if (ec) return fail(ec.message());
-        file_ = std::fopen(path_.c_str(), "a");
-        if (!file_) return fail(std::strerror(errno));
-    }
+    if (path_.empty() || failed_ || (!file_ && !open())) return;
     // Invalid UTF-8 in a text is replaced rather than making the line unreadable.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    if (size_ > 0 && size_ + text.size() > capBytes_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::error_code ec;
+        std::filesystem::rename(path_, olderPart(path_), ec);
+        if (ec) return fail("cannot set the full file aside: " + ec.message());
+        if (!open()) return;
+    }
     if (std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) != 0)
+        return fail(std::strerror(errno));
+    size_ += text.size();
+}
+
+bool JsonLinesFile::open() {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) {
+        fail(ec.message());
+        return false;
+    }
+    file_ = std::fopen(path_.c_str(), "a");
+    if (!file_) {
         fail(std::strerror(errno));
+        return false;
+    }
+    // What an earlier run left counts towards the cap.
+    uintmax_t size = std::filesystem::file_size(path_, ec);
+    size_ = ec ? 0 : size;
+    return true;
 }
 
 } // namespace gyrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,10 +21,16 @@ std::filesystem::path recordPath(Engine& engine, std::string_view name);
 // can read the file while the app runs. The file is opened on the first line;
 // if it cannot be opened or written, that is reported once on the error
 // channel and later lines are not attempted.
+//
+// A record never fills a player's disk: once a line would take the file past
+// its cap, the file becomes NAME.1 (replacing the one before) and NAME starts
+// again, so a record holds at most twice its cap, the latest lines in NAME.
 class JsonLinesFile {
 public:
+    static constexpr uintmax_t DefaultCapBytes = uintmax_t(4) << 20;
+
     // An empty path records nothing (no data directory was given).
-    explicit JsonLinesFile(std::filesystem::path path);
+    explicit JsonLinesFile(std::filesystem::path path, uintmax_t capBytes = DefaultCapBytes);
     ~JsonLinesFile();
     JsonLinesFile(const JsonLinesFile&) = delete;
     JsonLinesFile& operator=(const JsonLinesFile&) = delete;
@@ -31,10 +38,16 @@ public:
     void append(const nlohmann::ordered_json& line);
     const std::filesystem::path& path() const { return path_; }
 
+    // Where the older part goes when the file reaches its cap.
+    static std::filesystem::path olderPart(const std::filesystem::path& path);
+
 private:
     void fail(const std::string& why);
+    bool open();
 
     std::filesystem::path path_;
+    uintmax_t capBytes_;
+    uintmax_t size_ = 0; // bytes in the file now
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
@@ -42,7 +55,7 @@ private:
 // Those who follow a run's records as they are written (the hub test scene's
 // log): every line any record of the run appends, with the record's file name
 // ("ads.jsonl"; empty when nothing is written to disk). One per engine,
-// engine.service<RecordWatchers>(); a record tells the engine of its thread.
+// engine.context<RecordWatchers>(); a record tells the engine of its thread.
 // A watcher stays for the run.
 class RecordWatchers {
 public:

@@ -79,7 +79,8 @@ public:
 
     // The run's binding: the real SDK when one is installed, else the stand-in.
     static MaxSdk& get();
-    // Puts a binding in place for the process (null: the stand-in again).
+    // Puts a binding in place for the run of the calling thread's engine, not
+    // the process (null: the stand-in again); see SdkBinding.
     static void use(std::unique_ptr<MaxSdk> sdk);
 
     // Initialisation and privacy. The key and the privacy settings are set

@@ -39,7 +39,7 @@ ordered_json infoJson(const MaxAdInfo& info) {
 } // namespace
 
 MaxStandIn::MaxStandIn(Engine& engine)
-    : engine_(engine), traffic_(engine.service<AdTraffic>()), screen_(engine.service<AdScreen>()) {}
+    : engine_(engine), traffic_(engine.context<AdTraffic>()), screen_(engine.context<AdScreen>()) {}
 
 void MaxStandIn::OnSdkInitializedEvent(std::function<void()> handler) {
     traffic_.call(kNetwork, "sdk", "", "onSdkInitializedEvent", ordered_json::object(),
@@ -162,10 +162,10 @@ void MaxStandIn::show(const std::string& format, const std::string& unitId) {
         failure = "Another full-screen ad is on screen.";
     traffic_.call(kNetwork, format, unitId, "show", ordered_json::object(),
                   failure.empty() ? "shown" : "display failed: " + failure);
-    if (failure.empty()) {
-        ready = false; // one show per loaded ad
-        return;
-    }
+    // One show per loaded ad, and a failed display uses it up as well: the
+    // next attempt finds none.
+    ready = false;
+    if (failure.empty()) return;
     ServiceQueue::get().post(0, [this, format, unitId, adInfo, failure, &events] {
         traffic_.event(kNetwork, format, unitId, "OnAdDisplayFailedEvent", {{"message", failure}});
         events.OnAdDisplayFailedEvent.raise(unitId, MaxErrorInfo{failure}, adInfo);
@@ -242,7 +242,7 @@ void MaxStandIn::answerView(const std::string& format, const std::string& unitId
 void MaxStandIn::putOnScreen(const std::string& format, const std::string& unitId,
                              const View& view) {
     AdmobAdSize size = format == "mrec" ? AdmobAdSize::MediumRectangle()
-                       : view.adaptive  ? engine_.service<AdmobStandIn>().adaptiveSize()
+                       : view.adaptive  ? engine_.context<AdmobStandIn>().adaptiveSize()
                                         : AdmobAdSize::Banner();
     ScreenBanner banner{std::string(kNetwork), format,     unitId, size.width,
                         size.height,           view.anchor};

@@ -14,11 +14,12 @@ class Engine;
 
 // The Max network on this machine, steered by the device profile's "max"
 // member like the Admob stand-in. As the SDK does, it keeps one ad of a
-// full-screen format per unit id, and one banner (or medium rectangle) per
-// unit id: creating it again replaces it; a banner created before the SDK
-// finished initialising is answered all the same. The global event sources
-// reach every handler whatever the unit id. Events arrive only in the frame's
-// service-event stage; everything received and raised is recorded (AdTraffic).
+// full-screen format per unit id, used up by its show or by a failed
+// display, and one banner (or medium rectangle) per unit id: creating it
+// again replaces it; a banner created before the SDK finished initialising is
+// answered all the same. The global event sources reach every handler
+// whatever the unit id. Events arrive only in the frame's service-event
+// stage; everything received and raised is recorded (AdTraffic).
 class MaxStandIn : public MaxSdk {
 public:
     explicit MaxStandIn(Engine& engine);

@@ -8,7 +8,7 @@ class Engine;
 
 // The review stand-in's sheet while it covers the app. The window draws it
 // and the person closes it; headless, the profile's viewer does, or a
-// script's `review close`. One per engine (`engine.service<ReviewSheet>()`).
+// script's `review close`. One per engine (`engine.context<ReviewSheet>()`).
 class ReviewSheet {
 public:
     explicit ReviewSheet(Engine& engine) : engine_(engine) {}

@@ -75,7 +75,7 @@ void ReviewStandIn::showSheet(uint64_t flow) {
     record({{"op", "sheetShown"}, {"flow", flow}});
     Log::get().info("Review sheet shown (stand-in)");
     engine_.setFocus(false);
-    ReviewSheet& sheet = engine_.service<ReviewSheet>();
+    ReviewSheet& sheet = engine_.context<ReviewSheet>();
     int showing = sheet.show([this, flow] {
         record({{"op", "sheetClosed"}, {"flow", flow}});
         Log::get().info("Review sheet closed (stand-in)");

@@ -9,16 +9,20 @@ namespace gyrix {
 // How the app reaches one outside service: through a real SDK binding when one
 // was installed with use(), else through the local stand-in. Both belong to
 // the run (the engine of the calling thread), so one run's records and
-// bindings never reach another.
+// bindings never reach another. A build for a device binds each service right
+// after it makes the engine, before the splash scene loads: the hub asks for
+// consent, remote values and the networks in its first frames.
+// docs/integrating-sdks.md says what each binding owes the hub;
+// tests/sdk/contract checks it.
 template <class Interface, class StandIn> class SdkBinding {
 public:
     static Interface& get() {
         Engine& engine = Engine::running();
-        if (auto& bound = engine.service<Bound>().sdk) return *bound;
-        return engine.template service<StandIn>();
+        if (auto& bound = engine.context<Bound>().sdk) return *bound;
+        return engine.template context<StandIn>();
     }
     static void use(std::unique_ptr<Interface> sdk) {
-        Engine::running().service<Bound>().sdk = std::move(sdk);
+        Engine::running().context<Bound>().sdk = std::move(sdk);
     }
 
 private:

@@ -8,7 +8,7 @@
 namespace gyrix {
 
 ServiceQueue& ServiceQueue::of(Engine& engine) {
-    return engine.service<ServiceQueue>();
+    return engine.context<ServiceQueue>();
 }
 
 ServiceQueue& ServiceQueue::get() {

@@ -16,7 +16,7 @@ namespace gyrix {
 // calling thread.
 template <class T> class PerRun {
 public:
-    T& get() const { return Engine::running().service<T>(); }
+    T& get() const { return Engine::running().context<T>(); }
 };
 
 } // namespace gyrix

@@ -1,14 +1,15 @@
 #include "sim/Battles.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/script/ControlScript.h"
 #include "game/AttackManager.h"
 #include "game/GameManager.h"
 #include "scenes/MainScene.h"
-#include "sim/Parallel.h"
 #include "sim/SimGame.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace gyrix {
@@ -56,13 +57,31 @@ Board parseBoard(const std::string& spec) {
     return board;
 }
 
+std::string boardText(const Board& board) {
+    std::string text;
+    int count = 0, level = 0;
+    auto flush = [&] {
+        if (count)
+            text += (text.empty() ? "" : ",") + std::to_string(count) + "x" + std::to_string(level);
+    };
+    for (int id : board) {
+        if (id == 0) continue; // an empty tile
+        if (id != level) flush(), count = 0, level = id;
+        ++count;
+    }
+    flush();
+    return text;
+}
+
 std::pair<int, int> parseLevelRange(const std::string& text) {
     auto number = [&](std::string_view part) {
         int value = 0;
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (ec != std::errc() || end != part.data() + part.size() || value < 1)
+        if (ec != std::errc() || end != part.data() + part.size() || value < 1 ||
+            value > kMostLevel)
             throw std::invalid_argument("levels '" + text +
-                                        "': expected A-B or A, whole numbers from 1");
+                                        "': expected A-B or A, whole numbers from 1 to " +
+                                        std::to_string(kMostLevel));
         return value;
     };
     size_t dash = text.find('-');
@@ -74,85 +93,191 @@ std::pair<int, int> parseLevelRange(const std::string& text) {
     return range;
 }
 
-BattleResult playBattle(const BattleSetup& setup) {
-    SimGame game(setup.seed, setup.scene ? setup.scene : MainSceneFiles::read({}));
-    SettingsStore& store = game.engine.store();
+double parseLimit(const std::string& text) {
+    constexpr double kDay = 24 * 60 * 60;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value <= 0 || value > kDay)
+        throw std::invalid_argument("--limit '" + text +
+                                    "': expected game seconds above 0, at most 86400");
+    return value;
+}
+
+namespace {
+// The frames of a game second in a simulated game, exactly.
+constexpr double kFrameRate = 60;
+static_assert(ControlScript::kFrameSeconds == float(1 / kFrameRate));
+} // namespace
+
+double BattleResult::seconds() const {
+    return double(frames) / kFrameRate;
+}
+
+BattleGame::BattleGame(uint64_t seed, const SimScene& scene)
+    : BattleGame(std::make_unique<SimGame>(seed, scene)) {}
+
+BattleGame::BattleGame(std::unique_ptr<SimGame> game) : game_(std::move(game)) {}
+
+BattleGame::~BattleGame() = default;
+
+void BattleGame::prepare(int level, const Board& board) {
+    SettingsStore& store = game_->engine.store();
     store.setInt("FirstLevel", 1); // the board is restored, not the starting units placed
-    store.setInt("LevelNumber", setup.level);
-    for (size_t i = 0; i < setup.board.size(); ++i)
-        store.setInt("FloorData" + std::to_string(i), setup.board[i]);
-    game.loadLevel();
-    GameManager& gm = game.manager();
-    if (setup.board.size() > gm.floor.size())
-        throw std::invalid_argument("the board has " + std::to_string(setup.board.size()) +
+    store.setInt("LevelNumber", level);
+    for (size_t i = 0; i < board.size(); ++i)
+        store.setInt("FloorData" + std::to_string(i), board[i]);
+    game_->loadLevel();
+    GameManager& gm = game_->manager();
+    if (board.size() > gm.floor.size())
+        throw std::invalid_argument("the board has " + std::to_string(board.size()) +
                                     " units; the scene has " + std::to_string(gm.floor.size()) +
                                     " tiles");
-    for (int id : setup.board)
+    for (int id : board)
         if (id > int(gm.gyrixs.size()))
             throw std::invalid_argument("no unit of level " + std::to_string(id) +
                                         "; the scene has levels 1 to " +
                                         std::to_string(gm.gyrixs.size()));
-    int fielded = livePlayers();
-    int coins = store.getInt("Coins", 0);
+    level_ = level;
+    fielded_ = livePlayers();
+    coins_ = store.getInt("Coins", 0);
+}
+
+BattleResult BattleGame::fight(double limitSeconds) {
+    SettingsStore& store = game_->engine.store();
     BattleResult result;
-    result.seconds = game.fight(setup.limitSeconds);
-    if (game.decided())
-        result.outcome = store.getInt("LevelNumber", 0) > setup.level ? BattleResult::Outcome::Won
-                                                                      : BattleResult::Outcome::Lost;
-    result.payout = store.getInt("Coins", 0) - coins;
-    result.unitsLost = fielded - livePlayers();
+    result.frames = game_->fight(limitSeconds);
+    if (game_->decided())
+        result.outcome = store.getInt("LevelNumber", 0) > level_ ? BattleResult::Outcome::Won
+                                                                 : BattleResult::Outcome::Lost;
+    result.payout = store.getInt("Coins", 0) - coins_;
+    result.unitsLost = fielded_ - livePlayers();
     return result;
 }
 
-LevelSummary summarize(int level, const std::vector<BattleResult>& results) {
+BattleResult playBattle(const BattleSetup& setup) {
+    BattleGame game(setup.seed, setup.scene ? *setup.scene : *SimScene::read({}));
+    game.prepare(setup.level, setup.board);
+    return game.fight(setup.limitSeconds);
+}
+
+void LevelTally::add(const BattleResult& r) {
+    ++runs;
+    wins += r.outcome == BattleResult::Outcome::Won;
+    timeouts += r.outcome == BattleResult::Outcome::TimedOut;
+    if (r.outcome != BattleResult::Outcome::TimedOut) frames.add(r.frames);
+    payout += r.payout;
+    unitsLost += r.unitsLost;
+}
+
+void LevelTally::add(const LevelTally& o) {
+    if (runs == 0) level = o.level, board = o.board;
+    runs += o.runs;
+    wins += o.wins;
+    timeouts += o.timeouts;
+    frames.add(o.frames);
+    payout += o.payout;
+    unitsLost += o.unitsLost;
+}
+
+nlohmann::json LevelTally::toJson() const {
+    return {{"level", level},   {"board", board},        {"runs", runs},
+            {"wins", wins},     {"timeouts", timeouts},  {"frames", frames.toJson()},
+            {"payout", payout}, {"unitsLost", unitsLost}};
+}
+
+LevelTally LevelTally::fromJson(const nlohmann::json& j) {
+    LevelTally t;
+    t.level = j.at("level").get<int>();
+    t.board = j.at("board").get<Board>();
+    t.runs = j.at("runs").get<int64_t>();
+    t.wins = j.at("wins").get<int64_t>();
+    t.timeouts = j.at("timeouts").get<int64_t>();
+    t.frames = Tally::fromJson(j.at("frames"));
+    t.payout = j.at("payout").get<int64_t>();
+    t.unitsLost = j.at("unitsLost").get<int64_t>();
+    return t;
+}
+
+LevelSummary summarize(const LevelTally& t) {
     LevelSummary s;
-    s.level = level;
-    s.runs = int(results.size());
-    std::vector<double> seconds, payouts, lost;
-    for (const BattleResult& r : results) {
-        s.wins += r.outcome == BattleResult::Outcome::Won;
-        s.timeouts += r.outcome == BattleResult::Outcome::TimedOut;
-        if (r.outcome != BattleResult::Outcome::TimedOut) seconds.push_back(r.seconds);
-        payouts.push_back(r.payout);
-        lost.push_back(r.unitsLost);
-    }
+    s.level = t.level;
+    s.board = boardText(t.board);
+    s.runs = t.runs;
+    s.wins = t.wins;
+    s.timeouts = t.timeouts;
     s.winRate = wilson95(s.wins, s.runs);
-    s.meanSeconds = mean(seconds);
-    s.p95Seconds = percentile(seconds, 95);
-    s.meanPayout = mean(payouts);
-    s.meanUnitsLost = mean(lost);
+    s.meanSeconds = t.frames.mean() / kFrameRate;
+    s.p95Seconds = double(t.frames.percentile(95)) / kFrameRate;
+    s.meanPayout = t.runs ? double(t.payout) / double(t.runs) : 0;
+    s.meanUnitsLost = t.runs ? double(t.unitsLost) / double(t.runs) : 0;
     return s;
 }
 
-std::vector<LevelSummary> runBattles(const BattlesOptions& o, std::ostream* progress) {
-    int levels = o.lastLevel - o.firstLevel + 1;
-    if (levels < 1 || o.firstLevel < 1)
-        throw std::invalid_argument("the level range is empty or starts below 1");
+void BattlesTally::add(const BattlesTally& other) {
+    for (const auto& [level, tally] : other.levels)
+        levels[level].add(tally);
+}
+
+nlohmann::json BattlesTally::toJson() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [level, tally] : levels)
+        out.push_back(tally.toJson());
+    return out;
+}
+
+BattlesTally BattlesTally::fromJson(const nlohmann::json& json) {
+    BattlesTally tally;
+    for (const nlohmann::json& level : json.get<std::vector<nlohmann::json>>()) {
+        LevelTally t = LevelTally::fromJson(level);
+        tally.levels[t.level].add(t);
+    }
+    return tally;
+}
+
+std::vector<LevelSummary> summarize(const BattlesTally& tally) {
+    std::vector<LevelSummary> out;
+    for (const auto& [level, t] : tally.levels)
+        out.push_back(summarize(t));
+    return out;
+}
+
+BattlesTally runBattles(const BattlesOptions& o, std::ostream* progress) {
+    if (o.firstLevel < 1 || o.lastLevel < o.firstLevel || o.lastLevel > kMostLevel)
+        throw std::invalid_argument("the level range is empty or outside 1 to " +
+                                    std::to_string(kMostLevel));
     if (o.runs < 1) throw std::invalid_argument("--runs must be at least 1");
-    std::vector<Board> boards;
-    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+    auto boardOf = [&](int level) -> const Board& {
+        if (!o.board.empty()) return o.board;
         auto found = o.boardOfLevel.find(level);
-        if (o.board.empty() && found == o.boardOfLevel.end())
+        if (found == o.boardOfLevel.end())
             throw std::invalid_argument("no board for level " + std::to_string(level));
-        boards.push_back(o.board.empty() ? found->second : o.board);
+        return found->second;
+    };
+    // Every level, with its board, is in the tally even when all its seeds
+    // fall to other shards.
+    BattlesTally tally;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+        LevelTally& t = tally.levels[level];
+        t.level = level;
+        t.board = boardOf(level);
     }
-    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
-    std::vector<BattleResult> results(size_t(levels) * size_t(o.runs));
-    runParallel(
-        int(results.size()), o.threads,
-        [&](int i) {
-            BattleSetup setup{o.firstLevel + i / o.runs, boards[size_t(i / o.runs)],
-                              uint64_t(i % o.runs + 1), o.limitSeconds, scene};
-            results[size_t(i)] = playBattle(setup);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
+    int64_t share = o.shard.size(o.runs); // of each level's seeds
+    int64_t levels = int64_t(o.lastLevel) - o.firstLevel + 1;
+    tally.add(sumParallel<BattlesTally>(
+        levels * share, o.threads,
+        [&](int64_t i, BattlesTally& sum) {
+            int level = o.firstLevel + int(i / share);
+            BattleSetup setup{level, boardOf(level), o.shard.seed(i % share), o.limitSeconds,
+                              scene};
+            LevelTally& t = sum.levels[level];
+            t.level = level;
+            t.board = setup.board;
+            t.add(playBattle(setup));
         },
-        progress);
-    std::vector<LevelSummary> summaries;
-    for (int l = 0; l < levels; ++l) {
-        auto from = results.begin() + l * o.runs;
-        summaries.push_back(
-            summarize(o.firstLevel + l, std::vector<BattleResult>(from, from + o.runs)));
-    }
-    return summaries;
+        progress));
+    return tally;
 }
 
 } // namespace gyrix

@@ -4,7 +4,7 @@
 #include "game/GameManager.h"
 #include "game/SliderRewardedVideo.h"
 #include "scenes/MainScene.h"
-#include "sim/Parallel.h"
+#include "sim/Battles.h"
 #include "sim/SimGame.h"
 
 #include <algorithm>
@@ -114,6 +114,7 @@ void leave(SimGame& game, Policy policy) {
         GameManager* now = GameManager::instance.get(game.engine);
         if (now && !now->isLevelWin) { // a fresh scene: the old one stays decided
             game.frames(30);
+            game.run("call DailyReward.CloseDialog"); // left unclaimed, as at the first level
             return;
         }
     }
@@ -140,8 +141,9 @@ int boardStrength(const std::vector<int>& units) {
 }
 
 std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed,
-                                  std::shared_ptr<const MainSceneFiles> scene) {
-    SimGame game(seed, scene ? std::move(scene) : MainSceneFiles::read(o.sceneDir));
+                                  std::shared_ptr<const SimScene> scene) {
+    if (!scene) scene = SimScene::read(o.sceneDir);
+    SimGame game(seed, *scene);
     game.loadLevel();
     int attempts = o.attempts > 0 ? o.attempts : 4 * o.levels;
     std::vector<Attempt> out;
@@ -182,15 +184,27 @@ std::vector<Attempt> playCampaign(const CampaignOptions& o, uint64_t seed,
 
 namespace {
 
-// Every player's battles, players spread over the threads.
-std::vector<std::vector<Attempt>> playAll(const CampaignOptions& o, std::ostream* progress) {
+void checkCampaign(const CampaignOptions& o) {
     if (o.players < 1 || o.levels < 1)
         throw std::invalid_argument("a campaign needs at least one player and one level");
-    std::shared_ptr<const MainSceneFiles> scene = SimGame::readScene(o.sceneDir);
+    if (o.levels > kMostLevel)
+        throw std::invalid_argument("--levels " + std::to_string(o.levels) + ": at most " +
+                                    std::to_string(kMostLevel));
+    // A player's battles are kept until the player is done.
+    if (o.attempts > 4 * kMostLevel)
+        throw std::invalid_argument("--attempts " + std::to_string(o.attempts) + ": at most " +
+                                    std::to_string(4 * kMostLevel));
+}
+
+// Every player's battles, players spread over the threads.
+std::vector<std::vector<Attempt>> playAll(const CampaignOptions& o, std::ostream* progress) {
+    checkCampaign(o);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
     std::vector<std::vector<Attempt>> players(size_t(o.players));
     runParallel(
         o.players, o.threads,
-        [&](int p) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1), scene); }, progress);
+        [&](int64_t p, int) { players[size_t(p)] = playCampaign(o, uint64_t(p + 1), scene); },
+        progress);
     return players;
 }
 
@@ -214,35 +228,108 @@ std::map<int, std::vector<int>> playerBoards(const CampaignOptions& o, std::ostr
     return boards;
 }
 
-std::vector<CampaignLevel> runCampaign(const CampaignOptions& o, std::ostream* progress) {
-    std::vector<std::vector<Attempt>> players = playAll(o, progress);
-    std::map<int, CampaignLevel> levels;
-    std::map<int, std::vector<double>> strength, top, arrivalCoins;
-    for (const std::vector<Attempt>& attempts : players) {
-        std::set<int> reached, offered;
-        for (const Attempt& a : attempts) {
-            CampaignLevel& l = levels[a.level];
-            l.level = a.level;
-            l.attempts++;
-            l.wins += a.won;
-            l.timeouts += a.timedOut;
-            strength[a.level].push_back(a.strength);
-            top[a.level].push_back(a.topUnit);
-            if (reached.insert(a.level).second) {
-                l.players++;
-                arrivalCoins[a.level].push_back(a.coins);
-            }
-            if (a.offerOpen && offered.insert(a.level).second) l.offers++;
+void CampaignLevelTally::add(const CampaignLevelTally& o) {
+    level = o.level;
+    players += o.players;
+    attempts += o.attempts;
+    wins += o.wins;
+    timeouts += o.timeouts;
+    offers += o.offers;
+    stuck += o.stuck;
+    coins += o.coins;
+    strength += o.strength;
+    top += o.top;
+}
+
+nlohmann::json CampaignLevelTally::toJson() const {
+    return {{"level", level},       {"players", players}, {"attempts", attempts}, {"wins", wins},
+            {"timeouts", timeouts}, {"offers", offers},   {"stuck", stuck},       {"coins", coins},
+            {"strength", strength}, {"top", top}};
+}
+
+CampaignLevelTally CampaignLevelTally::fromJson(const nlohmann::json& j) {
+    CampaignLevelTally t;
+    t.level = j.at("level").get<int>();
+    for (auto [name, field] : {std::pair{"players", &t.players},
+                               {"attempts", &t.attempts},
+                               {"wins", &t.wins},
+                               {"timeouts", &t.timeouts},
+                               {"offers", &t.offers},
+                               {"stuck", &t.stuck},
+                               {"coins", &t.coins},
+                               {"strength", &t.strength},
+                               {"top", &t.top}})
+        *field = j.at(name).get<int64_t>();
+    return t;
+}
+
+void CampaignTally::add(const CampaignTally& other) {
+    for (const auto& [level, tally] : other.levels)
+        levels[level].add(tally);
+}
+
+void CampaignTally::add(const std::vector<Attempt>& attempts, int lastLevel) {
+    std::set<int> reached, offered;
+    for (const Attempt& a : attempts) {
+        CampaignLevelTally& l = levels[a.level];
+        l.level = a.level;
+        l.attempts++;
+        l.wins += a.won;
+        l.timeouts += a.timedOut;
+        l.strength += a.strength;
+        l.top += a.topUnit;
+        if (reached.insert(a.level).second) {
+            l.players++;
+            l.coins += a.coins;
         }
-        if (!attempts.empty() && !(attempts.back().won && attempts.back().level >= o.levels))
-            levels[attempts.back().level].stuck++;
+        if (a.offerOpen && offered.insert(a.level).second) l.offers++;
     }
+    if (!attempts.empty() && !(attempts.back().won && attempts.back().level >= lastLevel))
+        levels[attempts.back().level].stuck++;
+}
+
+nlohmann::json CampaignTally::toJson() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [level, tally] : levels)
+        out.push_back(tally.toJson());
+    return out;
+}
+
+CampaignTally CampaignTally::fromJson(const nlohmann::json& json) {
+    CampaignTally tally;
+    for (const nlohmann::json& level : json.get<std::vector<nlohmann::json>>()) {
+        CampaignLevelTally t = CampaignLevelTally::fromJson(level);
+        tally.levels[t.level].add(t);
+    }
+    return tally;
+}
+
+CampaignTally runCampaign(const CampaignOptions& o, std::ostream* progress) {
+    checkCampaign(o);
+    std::shared_ptr<const SimScene> scene = SimScene::read(o.sceneDir);
+    return sumParallel<CampaignTally>(
+        o.shard.size(o.players), o.threads,
+        [&](int64_t k, CampaignTally& sum) {
+            sum.add(playCampaign(o, o.shard.seed(k), scene), o.levels);
+        },
+        progress);
+}
+
+std::vector<CampaignLevel> summarize(const CampaignTally& tally) {
     std::vector<CampaignLevel> out;
-    for (auto& [level, l] : levels) {
-        l.winRate = wilson95(l.wins, l.attempts);
-        l.meanCoins = mean(arrivalCoins[level]);
-        l.meanStrength = mean(strength[level]);
-        l.meanTopUnit = mean(top[level]);
+    for (const auto& [level, t] : tally.levels) {
+        CampaignLevel l;
+        l.level = level;
+        l.players = t.players;
+        l.attempts = t.attempts;
+        l.wins = t.wins;
+        l.timeouts = t.timeouts;
+        l.offers = t.offers;
+        l.stuck = t.stuck;
+        l.winRate = wilson95(t.wins, t.attempts);
+        l.meanCoins = t.players ? double(t.coins) / double(t.players) : 0;
+        l.meanStrength = t.attempts ? double(t.strength) / double(t.attempts) : 0;
+        l.meanTopUnit = t.attempts ? double(t.top) / double(t.attempts) : 0;
         out.push_back(l);
     }
     return out;

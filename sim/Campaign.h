@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/Parallel.h"
 #include "sim/Stats.h"
 
 #include <cstdint>
@@ -7,12 +8,13 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace gyrix {
 
-struct MainSceneFiles;
+class SimScene;
 
 // How a simulated player plays a level before the fight.
 //   "coins":  buy units while the coins allow, merge every pair of equal
@@ -39,6 +41,7 @@ struct CampaignOptions {
     int threads = 0; // 0: every core
     double limitSeconds = 120;
     std::filesystem::path sceneDir;
+    Shard shard; // the players to play
 };
 
 // One battle of one player: the level it was fought at and the player's state
@@ -59,23 +62,44 @@ struct Attempt {
 int boardStrength(const std::vector<int>& board);
 
 // Every battle of one simulated player (seed `seed`) from a new device, in
-// the scene files given (null: read from options.sceneDir).
+// the scene given (null: read from options.sceneDir).
 std::vector<Attempt> playCampaign(const CampaignOptions& options, uint64_t seed,
-                                  std::shared_ptr<const MainSceneFiles> scene = nullptr);
+                                  std::shared_ptr<const SimScene> scene = nullptr);
+
+// One level's battles of all players, counted in whole numbers, so that
+// tallies of threads or shards add up exactly.
+struct CampaignLevelTally {
+    int level = 0;
+    int64_t players = 0, attempts = 0, wins = 0, timeouts = 0, offers = 0, stuck = 0;
+    int64_t coins = 0;             // on arrival, summed over the players
+    int64_t strength = 0, top = 0; // summed over the attempts
+    void add(const CampaignLevelTally& other);
+    nlohmann::json toJson() const;
+    static CampaignLevelTally fromJson(const nlohmann::json& json); // throws on a damaged one
+};
+
+struct CampaignTally {
+    std::map<int, CampaignLevelTally> levels;
+    void add(const CampaignTally& other);
+    // One player's battles; `lastLevel` is the level whose win ends the campaign.
+    void add(const std::vector<Attempt>& attempts, int lastLevel);
+    nlohmann::json toJson() const;
+    static CampaignTally fromJson(const nlohmann::json& json); // throws on a damaged one
+};
 
 struct CampaignLevel {
     int level = 0;
-    int players = 0;  // players who reached it
-    int attempts = 0; // battles fought at it
-    int wins = 0;
-    int timeouts = 0;
+    int64_t players = 0;  // players who reached it
+    int64_t attempts = 0; // battles fought at it
+    int64_t wins = 0;
+    int64_t timeouts = 0;
     Interval winRate;        // Wilson 95 % of wins over attempts
     double meanCoins = 0;    // on arrival (the first attempt of each player)
     double meanStrength = 0; // over the attempts
     double meanTopUnit = 0;
-    int offers = 0; // players for whom the power-up offer opened at this level
-    int stuck = 0;  // players whose attempts ran out at this level
-    double rate() const { return attempts ? double(wins) / attempts : 0; }
+    int64_t offers = 0; // players for whom the power-up offer opened at this level
+    int64_t stuck = 0;  // players whose attempts ran out at this level
+    double rate() const { return attempts ? double(wins) / double(attempts) : 0; }
 };
 
 // The board a player would have at each level the players reached: of the
@@ -84,7 +108,9 @@ struct CampaignLevel {
 std::map<int, std::vector<int>> playerBoards(const CampaignOptions& options,
                                              std::ostream* progress);
 
-// Players spread over the threads; the same numbers whatever the thread count.
-std::vector<CampaignLevel> runCampaign(const CampaignOptions& options, std::ostream* progress);
+// The shard's players spread over the threads; the same numbers whatever the
+// thread count. Memory does not grow with the players.
+CampaignTally runCampaign(const CampaignOptions& options, std::ostream* progress);
+std::vector<CampaignLevel> summarize(const CampaignTally& tally);
 
 } // namespace gyrix

@@ -1,12 +1,14 @@
 #include "sim/SimGame.h"
 
-#include "engine/systems/EngineSystems.h"
+#include "engine/install/EngineInstall.h"
+#include "engine/navigation/Navigation.h"
 #include "game/AttackManager.h"
 #include "game/BattleInstall.h"
 #include "game/GameInstall.h"
 #include "game/GameManager.h"
 #include "scenes/MainScene.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace gyrix {
@@ -16,12 +18,17 @@ namespace {
 constexpr long kSettleFrames = 30;
 } // namespace
 
-SimGame::SimGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> scene)
+SimGame::SimGame(uint64_t seed, std::shared_ptr<const MainSceneFiles> files)
     : engine(Engine::Options{seed, true}) {
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     installGame(engine, script);
     installBattle(engine, script);
-    registerMainScene(engine, std::move(scene));
+    registerMainScene(engine, std::move(files));
+}
+
+SimGame::SimGame(uint64_t seed, const SimScene& scene) : SimGame(seed, scene.files_) {
+    engine.scenes().usePrototype("main", scene.prototype_);
+    Navigation::shareBuild(scene.maker_->engine, engine);
 }
 
 void SimGame::run(const std::string& line) {
@@ -36,11 +43,21 @@ void SimGame::loadLevel() {
             (engine.app().failure().empty() ? std::string("see the log") : engine.app().failure()));
     frames(kSettleFrames);
     manager();
+    // The simulated player leaves the daily reward unclaimed; its dialog
+    // would hold every touch.
+    run("call DailyReward.CloseDialog");
 }
 
-std::shared_ptr<const MainSceneFiles> SimGame::readScene(const std::filesystem::path& sceneDir) {
-    std::shared_ptr<const MainSceneFiles> scene = MainSceneFiles::read(sceneDir);
-    SimGame(1, scene).loadLevel();
+std::shared_ptr<const SimScene> SimScene::read(const std::filesystem::path& sceneDir) {
+    auto scene = std::make_shared<SimScene>();
+    scene->files_ = MainSceneFiles::read(sceneDir);
+    scene->maker_ = std::make_shared<SimGame>(1, scene->files_);
+    // The scene keeps a dormant copy from its second load on.
+    scene->maker_->loadLevel();
+    scene->maker_->loadLevel();
+    // The copy keeps the engine it lives in.
+    if (auto prototype = scene->maker_->engine.scenes().prototype("main"))
+        scene->prototype_ = std::shared_ptr<const ScenePrototype>(scene->maker_, prototype.get());
     return scene;
 }
 
@@ -54,12 +71,13 @@ bool SimGame::decided() {
     return manager().isLevelWin;
 }
 
-double SimGame::fight(double limitSeconds) {
-    double from = engine.time().time();
+long SimGame::fight(double limitSeconds) {
+    auto limit = long(std::ceil(limitSeconds / ControlScript::kFrameSeconds - 1e-6));
     run("call AttackManager.Aakramand");
-    while (!decided() && engine.time().time() - from < limitSeconds)
+    long count = 0;
+    for (; !decided() && count < limit; ++count)
         frames(1);
-    return engine.time().time() - from;
+    return count;
 }
 
 } // namespace gyrix

@@ -2,12 +2,9 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace gyrix {
 
@@ -22,17 +19,20 @@ std::string format(const char* pattern, auto... values) {
 } // namespace
 
 void printBattlesTable(std::ostream& out, const std::vector<LevelSummary>& levels) {
-    out << "level  runs  win %  (95 % interval)  mean s  p95 s  mean payout  units lost  cut off\n";
+    out << "level  runs  win %  (95 % interval)  mean s  p95 s  mean payout  units lost  cut off  "
+           "board\n";
     for (const LevelSummary& s : levels)
-        out << format("%5d %5d %6.1f  (%5.1f - %5.1f)  %6.1f %6.1f %12.0f %11.2f %8d\n", s.level,
-                      s.runs, 100 * s.rate(), 100 * s.winRate.low, 100 * s.winRate.high,
-                      s.meanSeconds, s.p95Seconds, s.meanPayout, s.meanUnitsLost, s.timeouts);
+        out << format("%5d %5lld %6.1f  (%5.1f - %5.1f)  %6.1f %6.1f %12.0f %11.2f %8lld  %s\n",
+                      s.level, (long long)s.runs, 100 * s.rate(), 100 * s.winRate.low,
+                      100 * s.winRate.high, s.meanSeconds, s.p95Seconds, s.meanPayout,
+                      s.meanUnitsLost, (long long)s.timeouts, s.board.c_str());
 }
 
 nlohmann::json battlesJson(const std::vector<LevelSummary>& levels) {
     nlohmann::json out = nlohmann::json::array();
     for (const LevelSummary& s : levels)
         out.push_back({{"level", s.level},
+                       {"board", s.board},
                        {"runs", s.runs},
                        {"wins", s.wins},
                        {"winRate", s.rate()},
@@ -48,21 +48,22 @@ nlohmann::json battlesJson(const std::vector<LevelSummary>& levels) {
 
 void writeBattlesCsv(std::ostream& out, const std::vector<LevelSummary>& levels) {
     out << "level,runs,wins,win_rate,win_rate_low,win_rate_high,mean_seconds,p95_seconds,"
-           "mean_payout,mean_units_lost,timeouts\n";
+           "mean_payout,mean_units_lost,timeouts,board\n";
     for (const LevelSummary& s : levels)
-        out << format("%d,%d,%d,%.6f,%.6f,%.6f,%.4f,%.4f,%.2f,%.4f,%d\n", s.level, s.runs, s.wins,
-                      s.rate(), s.winRate.low, s.winRate.high, s.meanSeconds, s.p95Seconds,
-                      s.meanPayout, s.meanUnitsLost, s.timeouts);
+        out << format("%d,%lld,%lld,%.6f,%.6f,%.6f,%.4f,%.4f,%.2f,%.4f,%lld,%s\n", s.level,
+                      (long long)s.runs, (long long)s.wins, s.rate(), s.winRate.low, s.winRate.high,
+                      s.meanSeconds, s.p95Seconds, s.meanPayout, s.meanUnitsLost,
+                      (long long)s.timeouts, s.board.c_str());
 }
 
 void printCampaignTable(std::ostream& out, const std::vector<CampaignLevel>& levels) {
     out << "level  players  tries  win %  (95 % interval)  coins on arrival  strength  top unit  "
            "offers  stuck\n";
     for (const CampaignLevel& l : levels)
-        out << format("%5d %8d %6d %6.1f  (%5.1f - %5.1f) %17.0f %9.1f %9.2f %7d %6d\n", l.level,
-                      l.players, l.attempts, 100 * l.rate(), 100 * l.winRate.low,
-                      100 * l.winRate.high, l.meanCoins, l.meanStrength, l.meanTopUnit, l.offers,
-                      l.stuck);
+        out << format("%5d %8lld %6lld %6.1f  (%5.1f - %5.1f) %17.0f %9.1f %9.2f %7lld %6lld\n",
+                      l.level, (long long)l.players, (long long)l.attempts, 100 * l.rate(),
+                      100 * l.winRate.low, 100 * l.winRate.high, l.meanCoins, l.meanStrength,
+                      l.meanTopUnit, (long long)l.offers, (long long)l.stuck);
 }
 
 nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels) {
@@ -84,6 +85,16 @@ nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels) {
     return out;
 }
 
+void writeCampaignCsv(std::ostream& out, const std::vector<CampaignLevel>& levels) {
+    out << "level,players,attempts,wins,win_rate,win_rate_low,win_rate_high,timeouts,"
+           "mean_coins_on_arrival,mean_strength,mean_top_unit,offers,stuck\n";
+    for (const CampaignLevel& l : levels)
+        out << format("%d,%lld,%lld,%lld,%.6f,%.6f,%.6f,%lld,%.2f,%.4f,%.4f,%lld,%lld\n", l.level,
+                      (long long)l.players, (long long)l.attempts, (long long)l.wins, l.rate(),
+                      l.winRate.low, l.winRate.high, (long long)l.timeouts, l.meanCoins,
+                      l.meanStrength, l.meanTopUnit, (long long)l.offers, (long long)l.stuck);
+}
+
 namespace {
 
 template <class Level>
@@ -102,8 +113,8 @@ PlotSeries series(const LabelledRun<Level>& run, double (*value)(const Level&), 
 template <class Level>
 std::vector<PlotPanel> plot(const std::vector<LabelledRun<Level>>& runs, const char* secondTitle,
                             double (*second)(const Level&)) {
-    PlotPanel win{"Win rate per level (95 % interval)", "win %", {}};
-    PlotPanel other{secondTitle, "coins", {}};
+    PlotPanel win{"Win rate per level, % (95 % interval)", "level", {}};
+    PlotPanel other{secondTitle, "level", {}};
     for (const LabelledRun<Level>& run : runs) {
         win.series.push_back(series<Level>(
             run, [](const Level& l) { return 100 * l.rate(); }, true));
@@ -175,33 +186,13 @@ void printCampaignComparison(std::ostream& out, const LabelledRun<CampaignLevel>
 }
 
 std::vector<PlotPanel> battlesPlot(const std::vector<LabelledRun<LevelSummary>>& runs) {
-    return plot<LevelSummary>(runs, "Mean payout per level",
+    return plot<LevelSummary>(runs, "Mean payout per level, coins",
                               [](const LevelSummary& l) { return l.meanPayout; });
 }
 
 std::vector<PlotPanel> campaignPlot(const std::vector<LabelledRun<CampaignLevel>>& runs) {
     return plot<CampaignLevel>(runs, "Mean coins on arrival at each level",
                                [](const CampaignLevel& l) { return l.meanCoins; });
-}
-
-void writeFile(const std::string& file, const std::string& text) {
-    std::filesystem::path path(file), part(file + ".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(part, ignored);
-            throw std::runtime_error("cannot write " + file);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        throw std::runtime_error("cannot write " + file + ": " + ec.message());
-    }
 }
 
 } // namespace gyrix

@@ -19,6 +19,7 @@ void writeBattlesCsv(std::ostream& out, const std::vector<LevelSummary>& levels)
 // The campaign figures per level.
 void printCampaignTable(std::ostream& out, const std::vector<CampaignLevel>& levels);
 nlohmann::json campaignJson(const std::vector<CampaignLevel>& levels);
+void writeCampaignCsv(std::ostream& out, const std::vector<CampaignLevel>& levels);
 
 // One simulation's figures per level, with the name of the scene data it
 // played (for a comparison).
@@ -39,9 +40,5 @@ void printCampaignComparison(std::ostream& out, const LabelledRun<CampaignLevel>
 std::vector<PlotPanel> battlesPlot(const std::vector<LabelledRun<LevelSummary>>& runs);
 // Win rate (with its interval) and coins on arrival per level, a curve per run.
 std::vector<PlotPanel> campaignPlot(const std::vector<LabelledRun<CampaignLevel>>& runs);
-
-// Writes `text` to `file`, replacing it only once all is written; throws
-// with the reason when it cannot.
-void writeFile(const std::string& file, const std::string& text);
 
 } // namespace gyrix

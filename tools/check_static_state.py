@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Fails when the product code holds state outside the engine: a global, a
 static member or a function-local static that can change. State of a run
-belongs in the engine (engine.service<T>()), so that engines can run side by
+belongs in the engine (engine.context<T>()), so that engines can run side by
 side.
 
 It reads what the compiler made rather than the sources: every object file
 that BUILD_DIR (a build with debug information) makes from the product's
-sources, as compile_commands.json lists them, is searched for data objects in
-writable sections (.data, .bss and their thread-local forms); the debug
-information then says where each was declared and whether its type is const.
-A const object that is merely initialised at start-up (a table of names, say)
-is fine; anything else declared in this repository is reported with its file
-and line.
+sources (every folder but tests/, bench/ and fuzz/), as compile_commands.json
+lists them, is searched for data objects in writable sections (.data, .bss
+and their thread-local forms); the debug information then says where each
+was declared and whether its type is const. A const object that is merely
+initialised at start-up (a table of names, say) is fine, unless it points to
+or refers to what is not const (a const unique_ptr to a vector the code
+fills); anything else declared in this repository is reported with its file
+and line. A build that gives it no object file to read is an error, not a
+pass.
 
-Usage: check_static_state.py BUILD_DIR
+Usage: check_static_state.py [--root DIR] BUILD_DIR
+  --root DIR  the sources' tree (default: this repository)
 """
+import argparse
 import json
 import os
 import re
@@ -23,8 +28,9 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The product's folders; tests and tools may keep their own counters.
-PRODUCT = ("engine/", "sdk/", "hub/", "ads/", "game/", "scenes/", "render/", "app/")
+# Everything else in the tree is the product; tests, benchmarks and fuzz
+# targets may keep their own counters.
+NOT_PRODUCT = ("tests/", "bench/", "fuzz/", "../")
 WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
 # What may change and still is not state of a run: the per-thread pointers by
 # which the engine finds itself (the engines alive on a thread, the copy in
@@ -38,14 +44,21 @@ ALLOWED = {
 }
 
 
+def in_product(path):
+    return path != ".." and not path.startswith(NOT_PRODUCT)
+
+
 def objects(build_dir):
     """The object files the build makes from the product's sources."""
-    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+    listing = os.path.join(build_dir, "compile_commands.json")
+    if not os.path.isfile(listing):
+        return
+    with open(listing, encoding="utf-8") as f:
         commands = json.load(f)
     for c in commands:
-        source = os.path.relpath(os.path.realpath(c["file"]), ROOT)
-        args = shlex.split(c["command"])
-        if source.startswith(PRODUCT) and "-o" in args:
+        source = os.path.relpath(os.path.realpath(os.path.join(c["directory"], c["file"])), ROOT)
+        args = c["arguments"] if "arguments" in c else shlex.split(c["command"])
+        if in_product(source) and "-o" in args:
             yield os.path.join(c["directory"], args[args.index("-o") + 1])
 
 
@@ -129,12 +142,56 @@ def is_const(type_name):
     return bool(re.search(r"(^|::)const\b", head))
 
 
+# Types that lead to another object: that object changes even when they are const.
+POINTERS = re.compile(r"^(?:const\s+)?(?:\w+::)*?(?:const\s+)?std::(?:__\d+::)?"
+                      r"(?:unique_ptr|shared_ptr|weak_ptr|reference_wrapper|span)<")
+
+
+def first_argument(type_name):
+    """The first template argument of `name<...>`."""
+    start = type_name.index("<") + 1
+    depth = 0
+    for i in range(start, len(type_name)):
+        c = type_name[i]
+        if c == "<":
+            depth += 1
+        elif c == ">" and depth == 0 or c == "," and depth == 0:
+            return type_name[start:i].strip()
+        elif c == ">":
+            depth -= 1
+    return type_name[start:].strip()
+
+
+def points_to_mutable(type_name):
+    """True when the object, const itself, leads to an object that is not:
+    T *const, T &, a smart pointer, reference wrapper or span of non-const T."""
+    t = (type_name or "").strip()
+    if t.endswith("&"):
+        return not is_const(t[:-1].strip()) and not t[:-1].strip().endswith("const")
+    pointer = re.fullmatch(r"(.*?)\s*\*\s*const", t)
+    if pointer:
+        pointee = pointer.group(1).strip()
+        return not is_const(pointee) and not pointee.endswith("const")
+    if POINTERS.match(t):
+        pointee = first_argument(t)
+        return not is_const(pointee) and not pointee.endswith("const")
+    return False
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    build_dir = sys.argv[1]
-    problems, checked = [], 0
+    global ROOT
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--root", default=ROOT)
+    parser.add_argument("build_dir")
+    args = parser.parse_args()
+    ROOT = os.path.realpath(args.root)
+    build_dir = args.build_dir
+    problems, checked, read = [], 0, 0
     for obj in sorted(objects(build_dir)):
+        if not os.path.isfile(obj):
+            problems.append("%s: not built; build BUILD_DIR first" % obj)
+            continue
+        read += 1
         symbols = list(writable_symbols(obj))
         if not symbols:
             continue
@@ -150,18 +207,24 @@ def main():
                 continue  # a library's own (a header of Bullet, say)
             for d in ours:
                 file = os.path.relpath(d["file"], ROOT)
-                if not file.startswith(PRODUCT) or (file, short) in ALLOWED:
+                if not in_product(file) or (file, short) in ALLOWED:
                     continue
                 checked += 1
-                if is_const(d.get("type", "")) and not section.startswith(".t"):
+                type_name = d.get("type", "")
+                if (is_const(type_name) and not section.startswith(".t")
+                        and not points_to_mutable(type_name)):
                     continue
                 problems.append("%s:%s: '%s' (%s) can change outside the engine" %
-                                (file, d.get("line", "?"), pretty, d.get("type", "?")))
+                                (file, d.get("line", "?"), pretty, type_name or "?"))
+    if read == 0:
+        problems.append("no object file of the product read from %s: is it a build "
+                        "(with compile_commands.json) of this tree?" % build_dir)
     for p in sorted(set(problems)):
         print(p)
-    if problems:
-        print("state of a run belongs in the engine: engine.service<T>(), or "
+    if problems and checked:
+        print("state of a run belongs in the engine: engine.context<T>(), or "
               "RunInstance<T> for a static instance (see README, 'State of a run')")
+    if problems:
         return 1
     print("static state: none outside the engine (%d static objects, all constant)" % checked)
     return 0

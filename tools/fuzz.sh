@@ -3,7 +3,7 @@
 # and runs one, or all side by side, for SECONDS:
 #   tools/fuzz.sh TARGET SECONDS    TARGET: control_script, scene_loader,
 #                                   device_profile, remote_config_cache,
-#                                   settings_store, or all
+#                                   settings_store, sim_arguments, or all
 # The seeds are fuzz/corpus/TARGET; inputs found on the way collect in
 # build/libfuzzer/corpus/TARGET and anything that crashes in build/libfuzzer/findings.
 # Exits non-zero on any finding.
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 target=$1
 seconds=$2
 dir=build/libfuzzer
-targets=(control_script scene_loader device_profile remote_config_cache settings_store)
+targets=(control_script scene_loader device_profile remote_config_cache settings_store sim_arguments)
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DGYRIX_FUZZ=ON -DGYRIX_BENCH=OFF >/dev/null

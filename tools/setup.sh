@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format dpkg-dev python3 clang libclang-rt-dev llvm
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libglm-dev
-  libmimalloc-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core libplplot-dev plplot-driver-cairo
+  libmimalloc-dev nlohmann-json3-dev libcli11-dev liburiparser-dev libstb-dev fonts-dejavu-core libplplot-dev plplot-driver-cairo
+  iso-codes
   xvfb xauth xdotool
 )
 

@@ -25,8 +25,8 @@ Audio::Audio(Engine& engine)
     : engine_(&engine), backend_(std::make_unique<HeadlessAudioBackend>()) {}
 
 Audio& Audio::of(Engine& engine) {
-    if (Audio* audio = engine.findService<Audio>()) return *audio;
-    Audio& audio = engine.service<Audio>();
+    if (Audio* audio = engine.findContext<Audio>()) return *audio;
+    Audio& audio = engine.context<Audio>();
     engine.addStageHook(FrameStage::Input,
                         [&audio] { audio.advance(audio.engine_->time().unscaledDeltaTime()); });
     return audio;

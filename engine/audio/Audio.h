@@ -27,7 +27,7 @@ class Audio {
 public:
     // The engine's mixer, made on first use with a headless backend.
     static Audio& of(Engine& engine);
-    explicit Audio(Engine& engine); // made by Engine::service; use of()
+    explicit Audio(Engine& engine); // made by Engine::context; use of()
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 

@@ -78,7 +78,7 @@ void resolve(FieldReader& fields, const std::string& field, const nlohmann::json
 } // namespace
 
 AudioClipPtr AudioClips::get(std::string_view name) {
-    const ClipMap& added = Engine::running().service<AddedClips>().clips;
+    const ClipMap& added = Engine::running().context<AddedClips>().clips;
     if (auto it = added.find(name); it != added.end()) return it->second;
     auto it = builtInClips().find(name);
     return it == builtInClips().end() ? nullptr : it->second;
@@ -86,7 +86,7 @@ AudioClipPtr AudioClips::get(std::string_view name) {
 
 void AudioClips::add(AudioClip clip) {
     std::string name = clip.name();
-    Engine::running().service<AddedClips>().clips[name] =
+    Engine::running().context<AddedClips>().clips[name] =
         std::make_shared<const AudioClip>(std::move(clip));
 }
 

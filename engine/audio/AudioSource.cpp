@@ -38,11 +38,11 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 }
 
 void AudioSource::Stop() {
-    if (Audio* audio = engine().findService<Audio>()) audio->stop(*this, false);
+    if (Audio* audio = engine().findContext<Audio>()) audio->stop(*this, false);
 }
 
 bool AudioSource::isPlaying() const {
-    Audio* audio = engine().findService<Audio>();
+    Audio* audio = engine().findContext<Audio>();
     return audio && audio->isPlaying(*this);
 }
 

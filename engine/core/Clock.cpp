@@ -20,7 +20,16 @@ minutes SystemClock::localOffset() const {
 }
 
 // A fixed start date keeps headless runs reproducible until a script sets one.
-FakeClock::FakeClock() : now_(sys_days(year(2026) / January / 1)) {}
+FakeClock::FakeClock() : setAt_(sys_days(year(2026) / January / 1)) {}
+
+microseconds FakeClock::sinceSet() const {
+    return round<microseconds>(duration<double>(elapsed_));
+}
+
+UtcTime FakeClock::utcNow() const {
+    // Down to the millisecond: a moment is reached once its whole millisecond has passed.
+    return setAt_ + floor<milliseconds>(sinceSet());
+}
 
 namespace {
 

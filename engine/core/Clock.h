@@ -26,19 +26,27 @@ public:
 
 // A clock that tests and scripts set; it moves only when advanced (the frame
 // loop advances it by real time, so a set date then runs on as on a device).
+// It keeps the exact sum of the advances since it was set and rounds only
+// when read, to the microsecond, so frames of a length that is no whole
+// number of milliseconds (1/60 s) never make it drift from the frame loop's
+// time.
 class FakeClock : public Clock {
 public:
     FakeClock();
-    UtcTime utcNow() const override { return now_; }
+    UtcTime utcNow() const override;
     std::chrono::minutes localOffset() const override { return offset_; }
     void set(UtcTime now, std::chrono::minutes offset) {
-        now_ = now;
+        setAt_ = now;
+        elapsed_ = 0;
         offset_ = offset;
     }
-    void advance(std::chrono::milliseconds by) { now_ += by; }
+    void advance(double seconds) { elapsed_ += seconds; }
+    // Microseconds since the date it was set to; what utcNow() reads in milliseconds.
+    std::chrono::microseconds sinceSet() const;
 
 private:
-    UtcTime now_;
+    UtcTime setAt_;
+    double elapsed_ = 0; // seconds since set, summed as the frame loop sums its time
     std::chrono::minutes offset_{0};
 };
 

@@ -5,7 +5,7 @@
 namespace gyrix {
 
 ComponentRegistry& ComponentRegistry::of(Engine& engine) {
-    return engine.service<ComponentRegistry>();
+    return engine.context<ComponentRegistry>();
 }
 
 ComponentRegistry& ComponentRegistry::get() {

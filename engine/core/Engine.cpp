@@ -34,7 +34,7 @@ Engine::~Engine() {
     routines_.clear();
     for (auto& list : hooks_)
         list.clear();
-    services_.clear();
+    contexts_.clear();
     std::erase(threadEngines, this);
 }
 
@@ -45,7 +45,7 @@ Engine* Engine::current() {
 Engine& Engine::running() {
     Engine* engine = current();
     if (!engine) {
-        Log::get().error("a per-run service was used on a thread where no engine exists");
+        Log::get().error("a per-run object was asked for on a thread where no engine exists");
         std::abort();
     }
     return *engine;
@@ -63,15 +63,49 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
 // ---- frame ----
 
 template <class F> void Engine::forEachRunning(F&& f) {
-    // By index: hooks may create objects (appended) or add components; removal
-    // waits for the end of the frame, so indices stay valid.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
+    std::erase_if(running_, [](GameObject* o) {
+        o->running_ = o->delivered_ > 0;
+        return !o->running_;
+    });
+    // By place: hooks may start objects (put in their place, the cursor kept
+    // on the object being visited) or add components; removal waits for the
+    // next pass.
+    inPass_ = true;
+    for (cursor_ = 0; cursor_ < std::ptrdiff_t(running_.size()); ++cursor_) {
+        GameObject* o = running_[size_t(cursor_)];
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
             if (c->delivered_ && !c->destroyed_ && !o->destroyed_) f(*c);
         }
     }
+    inPass_ = false;
+}
+
+void Engine::delivered(GameObject& object, bool more) {
+    object.delivered_ += more ? 1 : -1;
+    if (!more || object.running_) return;
+    object.running_ = true;
+    auto at =
+        std::lower_bound(running_.begin(), running_.end(), object.serial_,
+                         [](const GameObject* o, uint64_t serial) { return o->serial_ < serial; });
+    std::ptrdiff_t place = at - running_.begin();
+    running_.insert(at, &object);
+    if (inPass_ && place <= cursor_) ++cursor_;
+}
+
+void Engine::forgetRunning(const std::function<bool(GameObject&)>& gone) {
+    // A scene switched in a hook: the pass goes on with the object after the
+    // one being visited.
+    std::ptrdiff_t place = 0, cursor = cursor_;
+    std::erase_if(running_, [&](GameObject* o) {
+        bool out = gone(*o);
+        if (out) {
+            o->running_ = false;
+            if (place <= cursor) --cursor_;
+        }
+        ++place;
+        return out;
+    });
 }
 
 void Engine::frame(float realSeconds) {
@@ -79,8 +113,7 @@ void Engine::frame(float realSeconds) {
         h.fn(realSeconds);
     inFrame_ = true;
     time_.advance(realSeconds);
-    if (fakeClock_)
-        fakeClock_->advance(std::chrono::milliseconds(std::llround(double(realSeconds) * 1000.0)));
+    if (fakeClock_) fakeClock_->advance(realSeconds);
 
     auto runStage = [this](FrameStage stage) {
         auto hooks = hooks_[size_t(stage)]; // a hook may remove itself
@@ -231,6 +264,7 @@ std::vector<std::unique_ptr<GameObject>> Engine::takeObjects(const SceneRecord& 
     for (auto& o : objects_)
         (o->scene_ == &scene ? taken : kept).push_back(std::move(o));
     objects_ = std::move(kept);
+    forgetRunning([&](GameObject& o) { return o.scene_ == &scene; });
     for (auto& o : taken)
         o->scene_ = &dormant;
     return taken;
@@ -267,6 +301,7 @@ void Engine::refreshComponent(Component& c) {
     bool want = objectRuns && c.enabled_ && !c.destroyed_ && c.awoken_;
     if (want != c.delivered_) {
         c.delivered_ = want;
+        delivered(o, want);
         if (want)
             c.OnEnable();
         else
@@ -362,6 +397,7 @@ void Engine::destroyNow(std::vector<GameObject*> doomed) {
     // One pass over the index rather than a search for each component of a scene.
     for (auto& [type, list] : byType_)
         std::erase_if(list, [](const Component* c) { return c->owner_->destroyed_; });
+    forgetRunning([](GameObject& o) { return o.destroyed_; });
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     std::erase_if(routines_, [](RoutineEntry& r) {
         if (!r.stopped) return false;

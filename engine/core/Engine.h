@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/AppServices.h"
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -26,8 +26,8 @@ namespace gyrix {
 enum class FrameStage { Input, Physics, Navigation, ServiceEvents, Count };
 
 // The engine: objects and their components, scenes, time, routines, the
-// settings store and the platform services. Everything that belongs to a
-// run lives here (service<T>()), so engines can run side by side, one per
+// settings store and the application (the platform). Everything that belongs to a
+// run lives here (context<T>()), so engines can run side by side, one per
 // thread; code that has no object at hand reaches the engine of its thread
 // through Engine::current().
 class Engine {
@@ -57,13 +57,14 @@ public:
     SettingsStore& store() { return *store_; }
     void setStore(std::unique_ptr<SettingsStore> store);
     SceneManager& scenes() { return scenes_; }
-    AppServices& app() { return app_; }
+    Application& app() { return app_; }
     bool headless() const { return headless_; }
 
-    // One instance of T per engine (a mixer, a physics world...), made on first
-    // use and destroyed with the engine, after its objects.
-    template <class T> T& service() {
-        auto& slot = services_[std::type_index(typeid(T))];
+    // The engine's context object of type T, one per engine (a mixer, a
+    // physics world...): made on first use, destroyed with the engine, after
+    // its objects.
+    template <class T> T& context() {
+        auto& slot = contexts_[std::type_index(typeid(T))];
         if (!slot) {
             if constexpr (std::is_constructible_v<T, Engine&>)
                 slot = std::make_shared<T>(*this);
@@ -72,9 +73,9 @@ public:
         }
         return *static_cast<T*>(slot.get());
     }
-    template <class T> T* findService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    template <class T> T* findContext() const {
+        auto it = contexts_.find(std::type_index(typeid(T)));
+        return it == contexts_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
     // Runs one frame of `realSeconds`:
@@ -220,6 +221,8 @@ private:
     void runRoutines();
     void finishRoutine(RoutineEntry& r);
     template <class F> void forEachRunning(F&& f);
+    void delivered(GameObject& object, bool more);
+    void forgetRunning(const std::function<bool(GameObject&)>& gone);
 
     bool headless_;
     Time time_;
@@ -227,9 +230,16 @@ private:
     FakeClock* fakeClock_ = nullptr;
     Random random_;
     std::unique_ptr<SettingsStore> store_;
-    AppServices app_;
+    Application app_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t nextObjectSerial_ = 1;
+    // The objects with a component to call each frame, in creation order, so
+    // that objects that are not shown cost a frame nothing. An object whose
+    // last component stopped stays until the next pass begins; `cursor_` is
+    // the place of the object being visited while `inPass_`.
+    std::vector<GameObject*> running_;
+    std::ptrdiff_t cursor_ = 0;
+    bool inPass_ = false;
     std::unordered_map<ComponentType, std::vector<Component*>> byType_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
@@ -250,7 +260,7 @@ private:
     std::vector<bool> pendingFocus_;
     std::map<std::string, Ref<GameObject>, std::less<>> named_;
     bool inFrame_ = false;
-    std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::map<std::type_index, std::shared_ptr<void>> contexts_;
     SceneManager scenes_; // last: its records outlive no object, and it uses the members above
 };
 

@@ -101,6 +101,10 @@ private:
     bool destroyed_ = false;
     bool template_ = false;
     uint64_t serial_ = 0; // creation order in the engine
+    // Its components with OnEnable delivered, and whether the engine's list
+    // of objects to visit each frame holds it.
+    size_t delivered_ = 0;
+    bool running_ = false;
     const SceneRecord* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

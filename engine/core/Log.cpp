@@ -7,7 +7,7 @@ namespace gyrix {
 
 namespace {
 const char* prefix(LogLevel level) {
-    return level == LogLevel::Error ? "[error] " : "";
+    return level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
 }
 } // namespace
 
@@ -47,6 +47,9 @@ Log& Log::get() {
 
 void Log::info(std::string_view text) {
     write(LogLevel::Info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::Warning, text);
 }
 void Log::error(std::string_view text) {
     write(LogLevel::Error, text);

@@ -9,7 +9,8 @@
 
 namespace gyrix {
 
-enum class LogLevel { Info, Error };
+// A warning says what may be a mistake but does not stop anything.
+enum class LogLevel { Info, Warning, Error };
 
 struct LogEntry {
     LogLevel level;
@@ -23,7 +24,8 @@ public:
     virtual void write(const LogEntry& entry) = 0;
 };
 
-// Writes each line to standard error as it is logged ("[error] " marks errors).
+// Writes each line to standard error as it is logged ("[error] " marks errors,
+// "[warning] " warnings).
 class StderrSink : public LogSink {
 public:
     void write(const LogEntry& entry) override;
@@ -61,6 +63,7 @@ public:
     static Log& get();
 
     void info(std::string_view text);
+    void warning(std::string_view text);
     void error(std::string_view text);
 
     void addSink(std::shared_ptr<LogSink> sink);

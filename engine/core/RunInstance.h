@@ -27,7 +27,7 @@ private:
     struct Slot {
         Ref<T> instance;
     };
-    static Ref<T>& slot(Engine& engine) { return engine.service<Slot>().instance; }
+    static Ref<T>& slot(Engine& engine) { return engine.context<Slot>().instance; }
 };
 
 } // namespace gyrix

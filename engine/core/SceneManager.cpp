@@ -87,7 +87,7 @@ SceneRecord& SceneManager::newRecord(const Entry& e) {
 
 void SceneManager::build(SceneRecord& record, Entry& e) {
     if (e.prototype) {
-        e.prototype->copyInto(record);
+        e.prototype->copyInto(engine_, record);
         return;
     }
     SceneBuilder builder(engine_, record);
@@ -95,9 +95,19 @@ void SceneManager::build(SceneRecord& record, Entry& e) {
     // Not at the first build: a run that loads a scene once (the simulator's)
     // would only pay for the copy.
     if (builder.sameEveryLoad_ && ++e.sameBuilds >= 2) {
-        e.prototype = std::make_unique<ScenePrototype>(engine_, record, builder.names_);
-        e.prototype->copyInto(record);
+        e.prototype = std::make_shared<ScenePrototype>(engine_, record, builder.names_);
+        e.prototype->copyInto(engine_, record);
     }
+}
+
+std::shared_ptr<const ScenePrototype> SceneManager::prototype(std::string_view name) const {
+    const Entry* e = entry(name);
+    return e ? e->prototype : nullptr;
+}
+
+void SceneManager::usePrototype(std::string_view name,
+                                std::shared_ptr<const ScenePrototype> prototype) {
+    if (Entry* e = entry(name)) e->prototype = std::move(prototype);
 }
 
 void SceneManager::activate(SceneRecord& record) {

@@ -108,6 +108,15 @@ public:
     // Called by the engine at the end of each frame.
     void endOfFrame();
 
+    // The dormant copy of a scene declared the same at every load, once it
+    // has been made (at its second load); null before.
+    std::shared_ptr<const ScenePrototype> prototype(std::string_view name) const;
+    // Loads of the scene copy `prototype`, made by another engine with the
+    // same scene registered, instead of building it: engines that each
+    // load the same scene once (a simulator's) pay for a copy only. The
+    // pointer must keep the engine that made it alive.
+    void usePrototype(std::string_view name, std::shared_ptr<const ScenePrototype> prototype);
+
     const SceneRecord& persistentScene() const { return *persistent_; }
     const SceneRecord* activeScene() const { return active_; }
 
@@ -115,8 +124,8 @@ private:
     struct Entry {
         std::string name;
         Builder builder;
-        int sameBuilds = 0;                        // builds declared the same at every load
-        std::unique_ptr<ScenePrototype> prototype; // see SceneBuilder::sameEveryLoad
+        int sameBuilds = 0;                              // builds declared the same at every load
+        std::shared_ptr<const ScenePrototype> prototype; // see SceneBuilder::sameEveryLoad
     };
     struct Listener {
         bool owned;

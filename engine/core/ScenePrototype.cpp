@@ -6,8 +6,7 @@
 
 namespace gyrix {
 
-ScenePrototype::ScenePrototype(Engine& engine, SceneRecord& built, const Names& names)
-    : engine_(engine) {
+ScenePrototype::ScenePrototype(Engine& engine, SceneRecord& built, const Names& names) {
     record_.name = built.name;
     record_.buildIndex = built.buildIndex;
     objects_ = engine.takeObjects(built, record_);
@@ -32,7 +31,7 @@ ScenePrototype::ScenePrototype(Engine& engine, SceneRecord& built, const Names& 
     built.survivors.clear();
 }
 
-void ScenePrototype::copyInto(SceneRecord& scene) const {
+void ScenePrototype::copyInto(Engine& engine, SceneRecord& scene) const {
     CloneFixups::Map map;
     map.reserve(objects_.size() + components_);
     CloneScope fixups;
@@ -40,11 +39,11 @@ void ScenePrototype::copyInto(SceneRecord& scene) const {
     copies.reserve(objects_.size());
     for (size_t i = 0; i < objects_.size(); ++i) {
         Transform* parent = parents_[i] < 0 ? nullptr : &copies[size_t(parents_[i])]->transform();
-        copies.push_back(&engine_.copyObject(*objects_[i], parent, scene, map));
+        copies.push_back(&engine.copyObject(*objects_[i], parent, scene, map));
     }
     fixups.apply(map);
     for (auto& [name, i] : names_)
-        engine_.setNamedObject(name, *copies[i]);
+        engine.setNamedObject(name, *copies[i]);
     for (size_t i : survivors_)
         scene.survivors.push_back(*copies[i]);
 }

@@ -7,7 +7,7 @@
 namespace gyrix {
 
 Screen& Screen::of(Engine& engine) {
-    return engine.service<Screen>();
+    return engine.context<Screen>();
 }
 
 bool Screen::setSize(int width, int height) {
@@ -18,7 +18,12 @@ bool Screen::setSize(int width, int height) {
 }
 
 float Screen::uiScale() const {
-    return std::min(float(width_) / headlessWidth, float(height_ - bottomInset_) / headlessHeight);
+    float room = float(height_ - bottomInset_);
+    // Landscape is laid out for a screen of the phone's width turned on its
+    // side, taller than the phone is wide so that the portrait panels keep
+    // their room.
+    if (width_ > height_) return std::min(float(width_) / landscapeWidth, room / landscapeHeight);
+    return std::min(float(width_) / headlessWidth, room / headlessHeight);
 }
 
 float Screen::pixelScale() const {

@@ -14,9 +14,12 @@ class Screen {
 public:
     static constexpr int headlessWidth = 720;
     static constexpr int headlessHeight = 1280;
+    // The screen a landscape layout is given for (see uiScale).
+    static constexpr int landscapeWidth = 1280;
+    static constexpr int landscapeHeight = 900;
 
     static Screen& of(Engine& engine); // the engine's screen, made on first use
-    explicit Screen(Engine&) {}        // made by Engine::service
+    explicit Screen(Engine&) {}        // made by Engine::context
 
     int width() const { return width_; }   // pixels, > 0
     int height() const { return height_; } // pixels, > 0
@@ -24,9 +27,10 @@ public:
     // False, and nothing changes, unless both are positive.
     bool setSize(int width, int height);
     // Interface sizes and offsets are given for the portrait phone screen
-    // (headlessWidth x headlessHeight); this scales them so the whole layout
-    // fits any other screen, portrait or landscape. 1 on the phone size.
-    // It scales by the room above the bottom inset.
+    // (headlessWidth x headlessHeight), or in landscape for
+    // landscapeWidth x landscapeHeight; this scales them so the whole layout
+    // fits any other screen. 1 on the phone size. It scales by the room above
+    // the bottom inset.
     float uiScale() const;
     // The same for the whole screen, inset or not: how large a phone pixel is here.
     float pixelScale() const;

@@ -16,11 +16,11 @@ struct VibratorSlot {
 } // namespace
 
 Vibrator& Vibrator::of(Engine& engine) {
-    return *engine.service<VibratorSlot>().vibrator;
+    return *engine.context<VibratorSlot>().vibrator;
 }
 
 void Vibrator::set(Engine& engine, std::unique_ptr<Vibrator> vibrator) {
-    engine.service<VibratorSlot>().vibrator =
+    engine.context<VibratorSlot>().vibrator =
         vibrator ? std::move(vibrator) : std::make_unique<RecordingVibrator>(engine.time());
 }
 

@@ -273,12 +273,12 @@ NavigationSystem::~NavigationSystem() {
 }
 
 NavigationSystem* NavigationSystem::of(Engine& engine) {
-    return engine.findService<NavigationSystem>();
+    return engine.findContext<NavigationSystem>();
 }
 
 void NavigationSystem::install(Engine& engine) {
     if (of(engine)) return;
-    NavigationSystem& sys = engine.service<NavigationSystem>();
+    NavigationSystem& sys = engine.context<NavigationSystem>();
     engine.addStageHook(FrameStage::Navigation, [&sys] { sys.update(); });
     engine.scenes().addLoadedListener(nullptr, [&engine](const SceneRecord&) {
         if (NavigationSystem* s = of(engine)) s->build();
@@ -356,7 +356,8 @@ bool NavigationSystem::build() {
     std::array<float, 5> how{settings->agentRadius, settings->agentHeight, settings->maxClimb,
                              settings->maxSlope, settings->cellSize};
     if (!built_ || built_->verts != g.verts || built_->tris != g.tris || built_->settings != how)
-        built_ = BuiltTile{buildTile(g, *settings), std::move(g.verts), std::move(g.tris), how};
+        built_ = std::make_shared<const BuiltTile>(
+            BuiltTile{buildTile(g, *settings), std::move(g.verts), std::move(g.tris), how});
     const std::vector<unsigned char>& tile = built_->data;
     if (tile.empty()) {
         Log::get().error("navigation: no walkable area in the NavMeshSurface geometry (" +
@@ -635,6 +636,12 @@ bool buildNavMesh(Engine& engine) {
 bool hasNavMesh(Engine& engine) {
     NavigationSystem* n = NavigationSystem::of(engine);
     return n && n->hasMesh();
+}
+
+void shareBuild(Engine& from, Engine& to) {
+    NavigationSystem* source = NavigationSystem::of(from);
+    NavigationSystem* target = NavigationSystem::of(to);
+    if (source && target) target->shareBuild(*source);
 }
 
 std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position,

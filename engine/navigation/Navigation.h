@@ -35,6 +35,11 @@ namespace Navigation {
 // arena again). False when there is no walkable geometry.
 bool buildNavMesh(Engine& engine);
 bool hasNavMesh(Engine& engine);
+// Hands `to` the last build of `from`, so that its builds of the same
+// geometry with the same settings reuse it instead of building again (an
+// engine per battle of a simulator). The build is only read from then on:
+// the engines may run on different threads.
+void shareBuild(Engine& from, Engine& to);
 // The nearest point of the mesh within maxDistance (metres) of `position`.
 std::optional<glm::vec3> samplePosition(Engine& engine, const glm::vec3& position,
                                         float maxDistance);
@@ -59,6 +64,7 @@ public:
 
     bool build();
     bool hasMesh() const { return mesh_ != nullptr; }
+    void shareBuild(const NavigationSystem& from) { built_ = from.built_; }
     void update(); // the Navigation stage
 
     bool setDestination(NavMeshAgent& a, const glm::vec3& target);
@@ -83,7 +89,9 @@ private:
     };
 
     Engine& engine_;
-    std::optional<BuiltTile> built_; // the last build's, for geometry that has not changed
+    // The last build's, for geometry that has not changed; shared with the
+    // engines given it (shareBuild), so never changed once made.
+    std::shared_ptr<const BuiltTile> built_;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;

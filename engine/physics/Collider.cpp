@@ -80,6 +80,7 @@ const FieldTableBase& MeshCollider::fields() {
             .field("vertices", &MeshCollider::vertices, "local positions")
             .unit("m")
             .field("indices", &MeshCollider::indices, "three per triangle, into vertices")
+            .unit("vertex index")
             .check(
                 [](const MeshCollider& m, FieldReader& f) {
                     if (m.indices.size() % 3 != 0)

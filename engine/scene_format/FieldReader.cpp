@@ -21,6 +21,11 @@ void FieldReader::fail(std::string_view field, std::string_view why) {
     context_.errors.push_back(where_ + ", field '" + std::string(field) + "': " + std::string(why));
 }
 
+void FieldReader::warn(std::string_view field, std::string_view why) {
+    context_.warnings.push_back(where_ + ", field '" + std::string(field) +
+                                "': " + std::string(why));
+}
+
 void FieldReader::afterReferences(std::function<void()> check) {
     context_.pendingChecks.push_back(std::move(check));
 }

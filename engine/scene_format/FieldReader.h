@@ -18,6 +18,11 @@ namespace gyrix {
 struct SceneLoadContext {
     std::string file;
     std::vector<std::string> errors;
+    // What may be a mistake but still builds a working scene (a designer's
+    // rule broken on purpose, say): logged as warnings, the load goes on.
+    std::vector<std::string> warnings;
+    // The scene's root objects, once every object of the file exists.
+    std::vector<GameObject*> roots;
     // Resolves an object path "Root/Child" within the scene being loaded.
     std::function<GameObject*(std::string_view path)> findPath;
     std::vector<std::function<void()>> pendingRefs; // run after all objects exist
@@ -55,6 +60,11 @@ public:
     bool readJson(std::string_view name, nlohmann::json& out);
     // A problem with a field the component has read (a bad value, say).
     void fail(std::string_view field, std::string_view why);
+    // A value that works but may not be what was meant.
+    void warn(std::string_view field, std::string_view why);
+    // The root objects of the scene being loaded; filled once every object of
+    // the file exists (for checks run after the references).
+    const std::vector<GameObject*>& sceneRoots() const { return context_.roots; }
     // Runs `check` once every reference of the file is resolved (it may then
     // look at the objects the fields name); it reports through fail().
     void afterReferences(std::function<void()> check);

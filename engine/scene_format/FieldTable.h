@@ -135,6 +135,8 @@ public:
     nlohmann::json publicState(const Component& component) const;
     // Every scene field, with its default taken from `defaults`.
     std::vector<FieldDoc> describe(const Component& defaults) const;
+    // The scene fields holding numbers that state neither a unit nor a limit.
+    std::vector<std::string> undocumentedNumbers() const;
 
     struct Bound {
         double value;
@@ -337,6 +339,8 @@ private:
 
 // Prints the scene-format reference (Markdown): every registered component
 // type with its fields, types, units, limits, defaults and meanings.
+// Throws std::invalid_argument, before writing anything, when a number field
+// states neither its unit nor its limits ("Type.field" for each).
 void describeComponents(const ComponentRegistry& registry, std::ostream& out);
 
 } // namespace gyrix

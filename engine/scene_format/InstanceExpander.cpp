@@ -1,6 +1,7 @@
 #include "engine/scene_format/InstanceExpander.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace gyrix {
@@ -55,79 +56,122 @@ InstanceExpander::InstanceExpander(const nlohmann::json& objects) : objects_(obj
         std::string path;
         std::vector<std::string> templates; // the templates it is part of
     };
-    std::vector<Open> open;
-    auto push = [&open](const nlohmann::json& list, const std::string& parent,
-                        const std::vector<std::string>& templates) {
+    // In file order, level by level, so that of two objects with one path the
+    // first is the one found, as a walk down the file would find it.
+    std::deque<Open> open;
+    auto push = [this, &open](const nlohmann::json& list, const std::string& parent,
+                              const std::vector<std::string>& templates) {
         if (!list.is_array()) return;
         for (const auto& o : list)
-            if (o.is_object() && o.contains("name") && o["name"].is_string())
-                open.push_back({&o,
-                                parent.empty() ? o["name"].get<std::string>()
-                                               : parent + "/" + o["name"].get<std::string>(),
-                                templates});
+            if (o.is_object() && o.contains("name") && o["name"].is_string()) {
+                std::string path = parent.empty() ? o["name"].get<std::string>()
+                                                  : parent + "/" + o["name"].get<std::string>();
+                byPath_.emplace(path, &o);
+                open.push_back({&o, std::move(path), templates});
+            }
     };
     push(objects_, "", {});
     while (!open.empty()) {
-        Open at = std::move(open.back());
-        open.pop_back();
+        Open at = std::move(open.front());
+        open.pop_front();
         if (isTemplate(*at.object)) at.templates.push_back(at.path);
         if (auto ref = at.object->find("instance"); ref != at.object->end() && ref->is_string())
             for (const std::string& t : at.templates)
                 uses_[t].push_back(ref->get<std::string>());
-        if (auto children = at.object->find("children"); children != at.object->end())
+        // Below a later object of the same path nothing can be found by path.
+        if (auto children = at.object->find("children");
+            children != at.object->end() && byPath_[at.path] == at.object)
             push(*children, at.path, at.templates);
     }
 }
 
-std::vector<std::string> InstanceExpander::cycleFrom(const std::string& start) const {
+const std::vector<std::string>& InstanceExpander::cycleFrom(const std::string& start) const {
+    if (auto known = cycles_.find(start); known != cycles_.end()) return known->second;
     // Depth first, without recursion: `way` is the path from `start`, each
-    // step with the index of the next use to follow.
+    // step with the index of the next use to follow. What is left behind
+    // reaches no cycle; what is on the way when one closes reaches it.
     std::vector<std::pair<std::string, size_t>> way{{start, 0}};
-    std::set<std::string> done;
+    std::unordered_map<std::string, size_t> onWay{{start, 0}};
     while (!way.empty()) {
         auto& [node, next] = way.back();
         auto uses = uses_.find(node);
         if (uses == uses_.end() || next >= uses->second.size()) {
-            done.insert(node);
+            onWay.erase(node);
+            cycles_[node]; // none
             way.pop_back();
             continue;
         }
         const std::string& used = uses->second[next++];
-        if (done.contains(used)) continue;
-        auto onWay = std::find_if(way.begin(), way.end(),
-                                  [&used](const auto& step) { return step.first == used; });
-        if (onWay != way.end()) {
-            std::vector<std::string> cycle;
-            for (auto it = onWay; it != way.end(); ++it)
-                cycle.push_back(it->first);
-            cycle.push_back(used);
-            return cycle;
+        std::vector<std::string> found;
+        if (auto at = onWay.find(used); at != onWay.end()) {
+            for (size_t i = at->second; i < way.size(); ++i)
+                found.push_back(way[i].first);
+            found.push_back(used);
+        } else if (auto known = cycles_.find(used); known != cycles_.end()) {
+            if (known->second.empty()) continue;
+            found = known->second;
+        } else {
+            onWay.emplace(used, way.size());
+            way.push_back({used, 0});
+            continue;
         }
-        way.push_back({used, 0});
+        // A template on the cycle tells it from itself round.
+        for (const auto& [step, unused] : way) {
+            auto on = std::find(found.begin(), found.end() - 1, step);
+            std::vector<std::string> told = found;
+            if (on != found.end() - 1) {
+                told.assign(on, found.end() - 1);
+                told.insert(told.end(), found.begin(), on + 1);
+            }
+            cycles_[step] = std::move(told);
+        }
+        return cycles_[start];
     }
-    return {};
+    return cycles_[start];
 }
 
 const nlohmann::json* InstanceExpander::findTemplate(const std::string& path) const {
-    const nlohmann::json* level = &objects_;
-    const nlohmann::json* found = nullptr;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = std::min(path.find('/', start), path.size());
-        std::string name = path.substr(start, end - start);
-        found = nullptr;
-        if (level && level->is_array())
-            for (const auto& o : *level)
-                if (o.is_object() && o.contains("name") && o["name"] == name) {
-                    found = &o;
-                    break;
-                }
-        if (!found) return nullptr;
-        auto children = found->find("children");
-        level = children != found->end() ? &*children : nullptr;
-        start = end + 1;
+    auto found = byPath_.find(path);
+    return found == byPath_.end() ? nullptr : found->second;
+}
+
+InstanceExpander::Extent InstanceExpander::extent(const nlohmann::json& object,
+                                                  const std::string& path, size_t limit,
+                                                  size_t levelsLeft) const {
+    if (!object.is_object()) return {1, 1};
+    const nlohmann::json* description = &object;
+    Result expanded;
+    // Only the instance's own children can make it differ from its template.
+    auto ref = object.find("instance");
+    bool plain = ref != object.end() && ref->is_string() && !object.contains("children");
+    if (plain)
+        if (auto known = templateExtents_.find(ref->get<std::string>());
+            known != templateExtents_.end())
+            return {known->second.objects, std::min(known->second.levels, levelsLeft + 1)};
+    if (ref != object.end()) {
+        expanded = expand(object, path);
+        if (!expanded.errors.empty()) return {1, 1};
+        description = &expanded.description;
     }
-    return found;
+    Extent told{1, 1};
+    auto children = description->find("children");
+    if (children != description->end() && children->is_array() && !children->empty()) {
+        if (levelsLeft <= 1) return {1 + children->size(), 2}; // too deep: not looked into
+        for (const auto& child : *children) {
+            bool named = child.is_object() && child.contains("name") && child["name"].is_string();
+            Extent below =
+                extent(child, path + "/" + (named ? child["name"].get<std::string>() : ""), limit,
+                       levelsLeft - 1);
+            told.objects = std::min(told.objects + below.objects, limit + 1);
+            told.levels = std::max(told.levels, below.levels + 1);
+            if (told.objects > limit) break;
+        }
+    }
+    // Told in full only when nothing was cut short; such an extent holds
+    // wherever the template is placed.
+    if (plain && told.objects <= limit && told.levels <= levelsLeft)
+        templateExtents_[ref->get<std::string>()] = told;
+    return told;
 }
 
 InstanceExpander::Result InstanceExpander::expand(const nlohmann::json& object,
@@ -138,7 +182,7 @@ InstanceExpander::Result InstanceExpander::expand(const nlohmann::json& object,
         return result;
     }
     if (const auto& ref = object["instance"]; ref.is_string()) {
-        std::vector<std::string> cycle = cycleFrom(ref.get<std::string>());
+        const std::vector<std::string>& cycle = cycleFrom(ref.get<std::string>());
         if (!cycle.empty()) {
             std::string text = cycle.front();
             for (size_t i = 1; i < cycle.size(); ++i)
@@ -209,6 +253,7 @@ void InstanceExpander::overlay(nlohmann::json& base, const nlohmann::json& over,
 
 void InstanceExpander::overlayComponents(nlohmann::json& mine, const nlohmann::json& over,
                                          const Layer& layer) const {
+    std::set<std::string> overridden;
     for (const auto& c : over) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             layer.errors.push_back(layer.where() + ": a component needs a \"type\"");
@@ -216,6 +261,12 @@ void InstanceExpander::overlayComponents(nlohmann::json& mine, const nlohmann::j
         }
         std::string type = c["type"].get<std::string>();
         std::string where = layer.where() + ", component " + type;
+        // Which of two entries would win is no one's guess: one entry per type.
+        if (!overridden.insert(type).second) {
+            layer.errors.push_back(where + ": written twice in one instance; give its fields in "
+                                           "one entry");
+            continue;
+        }
         std::vector<size_t> same = entriesNamed(mine, "type", type);
         if (same.size() > 1) {
             layer.errors.push_back(where + ": '" + layer.templatePath + "' has " +

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gyrix {
@@ -36,11 +38,24 @@ public:
     // Longest chain of templates one instance may stand on.
     static constexpr size_t kMaxChain = 16;
 
+    // What building an object would make, told without building it: the
+    // objects (itself and everything below it, instances expanded) and the
+    // levels they nest. Counting stops just past `limit` objects or
+    // `levelsLeft` levels, so a file that would expand to billions is told
+    // cheaply. An instance that cannot be expanded counts as one object (its
+    // build reports why).
+    struct Extent {
+        size_t objects = 0;
+        size_t levels = 0;
+    };
+    Extent extent(const nlohmann::json& object, const std::string& path, size_t limit,
+                  size_t levelsLeft) const;
+
 private:
     struct Layer; // one override being applied, with what its errors name
     const nlohmann::json* findTemplate(const std::string& path) const;
     // The templates from `start` round to one already on the way, or nothing.
-    std::vector<std::string> cycleFrom(const std::string& start) const;
+    const std::vector<std::string>& cycleFrom(const std::string& start) const;
     void expandInto(Result& result, const nlohmann::json& object, const std::string& path) const;
     void overlay(nlohmann::json& base, const nlohmann::json& over, const Layer& layer) const;
     void overlayComponents(nlohmann::json& base, const nlohmann::json& over,
@@ -49,9 +64,17 @@ private:
                          const Layer& layer) const;
 
     const nlohmann::json& objects_;
+    // Every object of the file by path; of objects with the same path, the
+    // first in the file.
+    std::unordered_map<std::string, const nlohmann::json*> byPath_;
     // For each template, the templates instanced in it (its own "instance"
     // and those of the objects inside it).
     std::map<std::string, std::vector<std::string>> uses_;
+    // What cycleFrom found, for every template it has looked at: each is
+    // looked at once, however many instances stand on it.
+    mutable std::unordered_map<std::string, std::vector<std::string>> cycles_;
+    // The extent of a plain instance of each template, once told.
+    mutable std::unordered_map<std::string, Extent> templateExtents_;
 };
 
 } // namespace gyrix

@@ -8,7 +8,9 @@
 #include "engine/scene_format/FieldTable.h"
 #include "engine/scene_format/InstanceExpander.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace gyrix {
 
@@ -28,6 +30,71 @@ struct Placement {
     std::vector<PathRebase> rebases;
 };
 
+// Errors [from, to) were found while building the instance at `path` of
+// `nearestTemplate`.
+struct InstanceErrors {
+    std::string path, nearestTemplate;
+    size_t from, to;
+};
+
+// Each error once, in the order found. An instance's error that its template
+// shows too (the same text with the template's path for the instance's) is
+// the template's fault: it is told once, for the template, with the number
+// of instances it reaches, however deep the instances stand on each other.
+std::vector<std::string> tellOnce(const std::vector<std::string>& errors,
+                                  const std::vector<InstanceErrors>& instances) {
+    const std::set<std::string> all(errors.begin(), errors.end());
+    std::map<std::string, std::string> fromTemplate; // an error -> its template's
+    for (const InstanceErrors& span : instances) {
+        std::string own = "object '" + span.path;
+        for (size_t i = span.from; i < span.to; ++i) {
+            const std::string& e = errors[i];
+            if (!e.starts_with(own) || (e[own.size()] != '\'' && e[own.size()] != '/')) continue;
+            std::string theirs = "object '" + span.nearestTemplate + e.substr(own.size());
+            if (theirs != e && all.contains(theirs)) fromTemplate.emplace(e, theirs);
+        }
+    }
+    // Where each error comes from, following templates that stand on others;
+    // each error's origin is looked up once.
+    std::map<std::string, std::string> origins;
+    auto origin = [&](const std::string& e) {
+        std::vector<std::string> way;
+        std::string at = e;
+        // No way is longer than the steps there are, whatever the texts say.
+        for (auto next = fromTemplate.find(at);
+             next != fromTemplate.end() && way.size() <= fromTemplate.size();
+             next = fromTemplate.find(at)) {
+            if (auto known = origins.find(at); known != origins.end()) {
+                at = known->second;
+                break;
+            }
+            way.push_back(at);
+            at = next->second;
+        }
+        for (const std::string& step : way)
+            origins[step] = at;
+        return at;
+    };
+    std::map<std::string, size_t> reached;
+    std::vector<std::string> order;
+    for (const std::string& e : errors) {
+        std::string o = origin(e);
+        if (reached[o]++ == 0) order.push_back(o);
+    }
+    std::set<std::string> repeated;
+    for (const auto& [e, theirs] : fromTemplate)
+        repeated.insert(origin(theirs));
+    std::vector<std::string> told;
+    for (const std::string& e : order) {
+        // The template's own error is one of them; what its instances repeat is counted.
+        size_t copies = reached[e] - 1;
+        told.push_back(repeated.contains(e) ? e + " (and in " + std::to_string(copies) +
+                                                  " instance" + (copies == 1 ? "" : "s") + " of it)"
+                                            : e);
+    }
+    return told;
+}
+
 struct Loader {
     SceneBuilder& builder;
     const InstanceExpander& instances;
@@ -37,6 +104,21 @@ struct Loader {
     // the pending references they created.
     std::vector<std::unique_ptr<FieldReader>> readers;
     std::vector<std::unique_ptr<nlohmann::json>> expansions;
+    // The errors found while building each instance, inner ones first, so
+    // that a fault its template brings is told once (see tellOnce).
+    std::vector<InstanceErrors> instanceErrors;
+
+    // Notes the errors of the instance at `path` when it goes out of scope.
+    struct InstanceSpan {
+        Loader& loader;
+        std::string path, nearestTemplate;
+        size_t from;
+        ~InstanceSpan() {
+            if (!nearestTemplate.empty())
+                loader.instanceErrors.push_back(
+                    {path, nearestTemplate, from, loader.context.errors.size()});
+        }
+    };
 
     bool vec3(const nlohmann::json& o, const char* key, glm::vec3& out, const std::string& where) {
         auto it = o.find(key);
@@ -74,8 +156,10 @@ struct Loader {
         }
         Placement inner{nullptr, path, at.inTemplate, at.depth + 1, {}};
         const nlohmann::json* description = &written;
+        InstanceSpan span{*this, path, {}, context.errors.size()};
         if (written.contains("instance")) {
             InstanceExpander::Result expanded = instances.expand(written, path);
+            if (!expanded.chain.empty()) span.nearestTemplate = expanded.chain.front();
             if (!expanded.errors.empty()) {
                 context.errors.insert(context.errors.end(), expanded.errors.begin(),
                                       expanded.errors.end());
@@ -168,16 +252,65 @@ struct Loader {
     }
 };
 
+size_t objectsUnder(const std::vector<GameObject*>& roots) {
+    size_t count = 0;
+    std::vector<const Transform*> open;
+    for (const GameObject* root : roots)
+        open.push_back(&root->transform());
+    while (!open.empty()) {
+        const Transform* at = open.back();
+        open.pop_back();
+        ++count;
+        open.insert(open.end(), at->children().begin(), at->children().end());
+    }
+    return count;
+}
+
+// Whether the file's objects, with every instance expanded, nest no deeper
+// than kMaxObjectDepth and keep the scene within kMaxSceneObjects, and its
+// roots have names of their own: told before anything is built, so that a
+// file that would expand without end is refused at once.
+bool fitsInAScene(const nlohmann::json& objects, const InstanceExpander& instances,
+                  const SceneBuilder& builder, std::vector<std::string>& errors) {
+    std::vector<GameObject*> earlier = builder.roots();
+    size_t total = objectsUnder(earlier);
+    std::set<std::string> rootNames;
+    for (const GameObject* root : earlier)
+        rootNames.insert(root->name);
+    size_t problems = errors.size();
+    for (const auto& o : objects) {
+        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+        std::string name = o["name"].get<std::string>();
+        std::string where = "object '" + name + "'";
+        if (!rootNames.insert(name).second)
+            errors.push_back(where + ": another root object of the scene has this name");
+        InstanceExpander::Extent extent = instances.extent(
+            o, name, kMaxSceneObjects - std::min(total, kMaxSceneObjects), size_t(kMaxObjectDepth));
+        if (extent.levels > size_t(kMaxObjectDepth))
+            errors.push_back(where + (o.contains("instance") ? ", field 'instance'" : "") +
+                             ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                             " levels below it");
+        total += extent.objects;
+        if (total > kMaxSceneObjects) {
+            errors.push_back(where + (o.contains("instance") ? ", field 'instance'" : "") +
+                             ": with it the scene would hold more than " +
+                             std::to_string(kMaxSceneObjects) + " objects, the most it may");
+            break;
+        }
+    }
+    return errors.size() == problems;
+}
+
 } // namespace
 
 bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description,
-                        const std::string& fileName) {
+                        const std::string& fileName, SceneWarnings warnings) {
     const nlohmann::json noObjects = nlohmann::json::array();
     const nlohmann::json& objects = description.is_object() && description.contains("objects")
                                         ? description["objects"]
                                         : noObjects;
     InstanceExpander instances(objects);
-    Loader loader{builder, instances, {}, {}, {}, {}};
+    Loader loader{builder, instances, {}, {}, {}, {}, {}};
     loader.context.file = fileName;
     // Paths start at a root of this file, or at a root that an earlier file of
     // the same scene built (a scene may be described in several files).
@@ -206,19 +339,22 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
         for (auto& [key, value] : description.items())
             if (key != "objects" && key != "comment")
                 loader.context.errors.push_back("unknown top-level member '" + key + "'");
-        for (auto& o : description["objects"])
-            loader.object(o, Placement{});
+        if (fitsInAScene(description["objects"], instances, builder, loader.context.errors))
+            for (auto& o : description["objects"])
+                loader.object(o, Placement{});
         roots = builder.roots();
+        loader.context.roots = roots;
         for (auto& resolve : loader.context.pendingRefs)
             resolve();
         for (auto& check : loader.context.pendingChecks)
             check();
     }
+    if (warnings == SceneWarnings::Logged)
+        for (const std::string& w : tellOnce(loader.context.warnings, {}))
+            Log::get().warning("scene file " + fileName + ": " + w);
     if (!loader.context.errors.empty()) {
-        // A fault in a template shows once, not once more for every instance of it.
-        std::set<std::string> told;
-        for (auto& e : loader.context.errors)
-            if (told.insert(e).second) Log::get().error("scene file " + fileName + ": " + e);
+        for (const std::string& e : tellOnce(loader.context.errors, loader.instanceErrors))
+            Log::get().error("scene file " + fileName + ": " + e);
         for (GameObject* root : loader.roots)
             engine.destroy(*root);
         return false;

@@ -13,7 +13,7 @@ namespace {
 
 // Half the view's extent at depth 1: x is horizontal, y vertical.
 glm::vec2 halfExtentAtUnitDepth(const Camera& camera) {
-    float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(camera.viewAngle()) * 0.5f);
     return {tanHalf * camera.aspect(), tanHalf};
 }
 
@@ -60,7 +60,11 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(viewAngle()), aspect(), nearClipPlane, farClipPlane);
+}
+
+float Camera::viewAngle() const {
+    return landscapeFieldOfView > 0 && aspect() > 1 ? landscapeFieldOfView : fieldOfView;
 }
 
 const FieldTableBase& Camera::fields() {
@@ -70,6 +74,11 @@ const FieldTableBase& Camera::fields() {
             .unit("degrees")
             .above(0)
             .below(180)
+            .field("landscapeFieldOfView", &Camera::landscapeFieldOfView,
+                   "vertical view angle while the screen is wider than tall, so the view can "
+                   "take the height; 0: fieldOfView")
+            .unit("degrees")
+            .range(0, 179)
             .field("nearClipPlane", &Camera::nearClipPlane, "nearest distance drawn")
             .unit("m")
             .above(0)
@@ -78,6 +87,7 @@ const FieldTableBase& Camera::fields() {
             .field("depth", &Camera::depth,
                    "of the active main cameras the deepest is the view (a camera switched on "
                    "for a moment takes it over)")
+            .unit("rank")
             .check(
                 [](const Camera& c, FieldReader& f) {
                     if (!(c.farClipPlane > c.nearClipPlane))

@@ -16,6 +16,8 @@ class Camera final : public Component {
 public:
     // Scene fields; their units and limits are in fields().
     float fieldOfView = 60.0f;
+    float landscapeFieldOfView =
+        0.0f; // the same while the screen is wider than tall; 0: fieldOfView
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     float depth = 0.0f;
@@ -35,6 +37,8 @@ public:
     Ray ScreenPointToRay(const glm::vec2& screen) const;
 
     float aspect() const; // screen width / height
+    // The vertical view angle for the screen's shape now, in degrees.
+    float viewAngle() const;
     // For the renderer: world to view (left-handed, +z forward) and view to
     // OpenGL clip space (depth -1..1).
     glm::mat4 viewMatrix() const;

@@ -18,7 +18,8 @@ const FieldTableBase& Image::fields() {
             .field("color", &Image::color, "RGBA tint")
             .range(0, 1)
             .field("fillAmount", &Image::fillAmount, &Image::setFillAmount,
-                   "share drawn, from the left (health bars); clamped to 0..1");
+                   "share drawn, from the left (health bars); clamped to 0..1")
+            .unit("fraction");
     return table;
 }
 

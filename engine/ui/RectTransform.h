@@ -48,7 +48,8 @@ public:
 
     // The rectangles of the active widgets in drawing order, back to front:
     // root objects in creation order, each followed by its children in order,
-    // and shown modal panels (ModalPanel) after all the rest. A later one
+    // and shown modal panels (ModalPanel) after all the rest: the topmost,
+    // and below it only those it is stacked over on purpose. A later one
     // covers an earlier one.
     static std::vector<RectTransform*> drawOrder(Engine& engine);
 

@@ -23,8 +23,11 @@ const FieldTableBase& Slider::fields() {
     static const FieldTable<Slider> table =
         FieldTable<Slider>("A bar filled in proportion to a value between two bounds.")
             .field("minValue", &Slider::minValue, "the empty bar")
+            .unit("the slider's own")
             .field("maxValue", &Slider::maxValue, "the full bar, not below minValue")
+            .unit("the slider's own")
             .field("value", &Slider::value, &Slider::setValue, "clamped to the bounds")
+            .unit("the slider's own")
             .check(
                 [](const Slider& s, FieldReader& f) {
                     if (s.maxValue < s.minValue)

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -129,6 +130,7 @@ void installTouchInput(Engine& engine) {
     registry.add<UiZone>();
     registry.add<UiZoneTrigger>();
     registry.add<ModalPanel>();
+    registry.add<LandscapeRect>();
     TouchInput::of(engine);
 }
 
@@ -138,7 +140,7 @@ TouchInput::TouchInput(Engine& engine) : engine_(&engine) {
 }
 
 TouchInput& TouchInput::of(Engine& engine) {
-    return engine.service<TouchInput>();
+    return engine.context<TouchInput>();
 }
 
 bool TouchInput::pointerDown(const glm::vec2& screen) {

@@ -38,7 +38,7 @@ class TouchInput {
 public:
     // The engine's touch input, made on first use.
     static TouchInput& of(Engine& engine);
-    explicit TouchInput(Engine& engine); // made by Engine::service
+    explicit TouchInput(Engine& engine); // made by Engine::context
     TouchInput(const TouchInput&) = delete;
     TouchInput& operator=(const TouchInput&) = delete;
 

@@ -8,7 +8,7 @@ class Engine;
 
 // A short shake of the drawn view after a heavy hit. Only the picture moves:
 // the camera's transform, touches and physics stay where they are. One per
-// engine (`engine.service<CameraShake>()`).
+// engine (`engine.context<CameraShake>()`).
 class CameraShake {
 public:
     explicit CameraShake(Engine& engine) : engine_(engine) {}

@@ -1,4 +1,7 @@
 #include "AdsTestRun.h"
+#include "ads/RewardedShows.h"
+
+#include <ostream>
 
 using namespace gyrix;
 using namespace gyrix::testing;
@@ -85,24 +88,113 @@ TEST_F(RewardedInterstitials, ARewardedCloseCompletesOnceAndReloadsLater) {
     EXPECT_EQ(delays, (std::vector<double>{2, 4, 8, 16, 32, 64, 64}));
 }
 
-TEST_F(RewardedInterstitials, ClosedEarlyFailsAndALateRewardStillPaysThatShowOnly) {
+namespace {
+
+// When the network reports the reward (or the failure to open), against the close.
+enum class Reward {
+    BeforeClose,
+    AfterCloseEvent,
+    AfterCloseHandled,
+    WithinGrace,
+    AfterGrace,
+    Never,
+    FailsToOpen
+};
+struct OrderCase {
+    const char* name;
+    Reward reward;
+    bool completes; // else the failed callback
+};
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RewardAndClose : public RewardedInterstitials,
+                       public ::testing::WithParamInterface<OrderCase> {};
+
+} // namespace
+
+// Every order of reward and close ends the show in exactly one callback, and
+// a reward reported after that changes nothing; a reward within the grace
+// after the close still completes the show.
+TEST_P(RewardAndClose, EndTheShowInExactlyOneCallback) {
+    const OrderCase& c = GetParam();
     AdmobRVInter& manager = enable();
     auto ad = loaded(manager);
     show(&completed, &failed);
-    ad->OnAdFullScreenContentClosed();
+    auto reward = [&] { ad->onReward({"coins", 1}); };
+    const float grace = float(RewardedShows::kRewardGraceSeconds);
+    switch (c.reward) {
+    case Reward::FailsToOpen:
+        ad->OnAdFullScreenContentFailed({"internal error"});
+        break;
+    case Reward::BeforeClose:
+        reward();
+        ad->OnAdFullScreenContentClosed();
+        break;
+    case Reward::AfterCloseEvent:
+        ad->OnAdFullScreenContentClosed();
+        reward();
+        break;
+    case Reward::AfterCloseHandled:
+        ad->OnAdFullScreenContentClosed();
+        ads.run.frames(1);
+        reward();
+        break;
+    case Reward::WithinGrace:
+        ad->OnAdFullScreenContentClosed();
+        ads.run.advance(grace - 0.5f);
+        EXPECT_EQ(completed + failed, 0) << "undecided while the reward may still come";
+        reward();
+        break;
+    case Reward::AfterGrace:
+        ad->OnAdFullScreenContentClosed();
+        ads.run.advance(grace + 0.5f);
+        EXPECT_EQ(failed, 1);
+        reward();
+        break;
+    case Reward::Never:
+        ad->OnAdFullScreenContentClosed();
+        break;
+    }
+    ads.run.advance(grace + 0.5f);
+    EXPECT_EQ(completed + failed, 1) << "one callback for the show";
+    EXPECT_EQ(completed, c.completes ? 1 : 0);
+    reward(); // once more, long after: nothing
     ads.run.frames(1);
-    EXPECT_EQ(failed, 1);
-    EXPECT_EQ(completed, 0);
-    ad->onReward({"coins", 1}); // reported after the close was handled
+    EXPECT_EQ(completed + failed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RewardAndClose,
+    ::testing::Values(OrderCase{"BeforeClose", Reward::BeforeClose, true},
+                      OrderCase{"AfterCloseEvent", Reward::AfterCloseEvent, true},
+                      OrderCase{"AfterCloseHandled", Reward::AfterCloseHandled, true},
+                      OrderCase{"WithinGrace", Reward::WithinGrace, true},
+                      OrderCase{"AfterGrace", Reward::AfterGrace, false},
+                      OrderCase{"Never", Reward::Never, false},
+                      OrderCase{"FailsToOpen", Reward::FailsToOpen, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A late reward of the first show, reported once the second is on screen,
+// completes the first; the second, closed early, fails on its own.
+TEST_F(RewardedInterstitials, ALateRewardPaysItsOwnShowOnceTheNextHasBegun) {
+    AdmobRVInter& manager = enable();
+    auto first = loaded(manager);
+    int firstDone = 0, firstFail = 0;
+    show(&firstDone, &firstFail);
+    first->OnAdFullScreenContentClosed();
     ads.run.frames(1);
-    EXPECT_EQ(completed, 1);
-    // The next ad closed early pays nothing.
-    auto next = loaded(manager);
+    auto second = loaded(manager);
     show(&completed, &failed);
-    next->OnAdFullScreenContentClosed();
+    first->onReward({"coins", 1});
     ads.run.frames(1);
-    EXPECT_EQ(completed, 1);
-    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(completed, 0);
+    second->OnAdFullScreenContentClosed();
+    ads.run.advance(float(RewardedShows::kRewardGraceSeconds) + 0.5f);
+    EXPECT_EQ(firstFail, 0);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(failed, 1);
 }
 
 TEST_F(RewardedInterstitials, ARequestBeforeTheFirstLoadFailsAtTheNextFrame) {

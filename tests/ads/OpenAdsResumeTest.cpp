@@ -194,3 +194,24 @@ TEST(ResumeAds, BannersMakeWayForTheAdAndComeBackAfterIt) {
     EXPECT_EQ(hub.Placeholder_Banner, "Home");
     EXPECT_EQ(hub.Placeholder_BigBanner, "Shop");
 }
+
+// An app-open ad counts as valid for less than 4 hours since its load on the
+// device clock, and that clock keeps pace with the frames: 4 h are 14,400
+// seconds of game time too, not a few minutes fewer.
+TEST(ResumeAds, AnAdLoadedFourHoursOfGameTimeAgoIsNoLongerShown) {
+    ResumeRun run({"remoteConfig.values.SDKMultipleOpenAds=true",
+                   "remoteConfig.values.SDKEnableOpenAds=false"});
+    ASSERT_FALSE(run.hub.isOpenAdsAdmob);
+    OpenAdsManager& manager = *MaxOpenAds::Instance();
+    const UtcTime before = manager.loadTime;
+    run.leaveAndReturn(31); // nothing held: one is loaded
+    ASSERT_TRUE(run.until([&] { return manager.loadTime != before; }, 5));
+    const double loadedAt = run.engine.time().time();
+    auto at = [&](double seconds) {
+        return run.until([&] { return run.engine.time().time() - loadedAt >= seconds; }, 15000);
+    };
+    ASSERT_TRUE(at(14399));
+    EXPECT_TRUE(manager.IsOpenAdAvailable()) << "14,399 game seconds after its load";
+    ASSERT_TRUE(at(14401));
+    EXPECT_FALSE(manager.IsOpenAdAvailable()) << "14,401 game seconds after its load";
+}

@@ -35,7 +35,7 @@ struct OpenAdsRun : FirebaseTestRun {
         return until([&] { return log.contains(line); }, limit);
     }
 
-    const std::vector<AdTraffic::Entry>& traffic() { return engine.service<AdTraffic>().entries(); }
+    const std::vector<AdTraffic::Entry>& traffic() { return engine.context<AdTraffic>().entries(); }
     // The calls the networks' SDKs received (not their ads'), "network.operation".
     std::vector<std::string> sdkCalls() {
         std::vector<std::string> calls;
@@ -63,7 +63,7 @@ struct OpenAdsRun : FirebaseTestRun {
             n += e.name == name;
         return n;
     }
-    AdScreen& screen() { return engine.service<AdScreen>(); }
+    AdScreen& screen() { return engine.context<AdScreen>(); }
 };
 
 } // namespace gyrix::testing

@@ -1,4 +1,5 @@
 #include "AdsTestRun.h"
+#include "ads/RewardedShows.h"
 
 #include <ostream>
 
@@ -10,7 +11,7 @@ namespace {
 constexpr const char* kMaxUnit = "fake-max-rewarded-unit";
 
 // When the network reports the reward, against the video's close.
-enum class Reward { BeforeClose, AfterCloseEvent, AfterCloseHandled, Never };
+enum class Reward { BeforeClose, AfterCloseEvent, AfterCloseHandled, Twice, Never };
 
 struct RewardCase {
     const char* name;
@@ -59,16 +60,18 @@ struct RewardedVideos : ::testing::Test {
     }
     MaxAdInfo info() const { return {kMaxUnit, "REWARDED", "AppLovin", 0.0015}; }
 
-    // One video from ready to its close handled, the reward at `when`.
+    // One video from ready to its outcome, the reward at `when`; then the
+    // grace in which a late reward may still come passes.
     void watch(Reward when) {
         makeReady();
         show();
-        if (when == Reward::BeforeClose) reward();
+        if (when == Reward::BeforeClose || when == Reward::Twice) reward();
         close();
-        if (when == Reward::AfterCloseEvent) reward();
+        if (when == Reward::AfterCloseEvent || when == Reward::Twice) reward();
         ads.run.frames(1); // the Admob close is handled at the next frame
         if (when == Reward::AfterCloseHandled) reward();
         ads.run.frames(1);
+        ads.run.advance(float(RewardedShows::kRewardGraceSeconds));
     }
 };
 
@@ -96,10 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RewardCase{"MaxBeforeClose", false, Reward::BeforeClose, 1},
                       RewardCase{"MaxAfterCloseEvent", false, Reward::AfterCloseEvent, 1},
                       RewardCase{"MaxAfterCloseHandled", false, Reward::AfterCloseHandled, 1},
+                      RewardCase{"MaxRewardedTwice", false, Reward::Twice, 1},
                       RewardCase{"MaxClosedEarly", false, Reward::Never, 0},
                       RewardCase{"AdmobBeforeClose", true, Reward::BeforeClose, 1},
                       RewardCase{"AdmobAfterCloseEvent", true, Reward::AfterCloseEvent, 1},
                       RewardCase{"AdmobAfterCloseHandled", true, Reward::AfterCloseHandled, 1},
+                      RewardCase{"AdmobRewardedTwice", true, Reward::Twice, 1},
                       RewardCase{"AdmobClosedEarly", true, Reward::Never, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -160,6 +160,7 @@ TEST(SessionRecording, ReplaysToTheSameStateWithoutTheRecordersKeys) {
         ASSERT_TRUE(app.start());
         std::istringstream script("pref Coins 200000\n"
                                   "advance 0.5\n"
+                                  "call DailyReward.CloseDialog\n"
                                   "tap spawnBtn # buy\n"
                                   "focus false\n"
                                   "advance 0.2\n"

@@ -15,6 +15,7 @@ namespace {
 // the next level, with the state after each step.
 constexpr const char* kLevelOne = R"(pref Coins 200000
 advance 0.5
+call DailyReward.CloseDialog
 tap spawnBtn
 tap spawnBtn
 state

@@ -23,8 +23,8 @@ run() { # run DATA_DIR SCRIPT: state and prefs lines to stdout, the log to DATA_
 # interstitials on Admob, so every reward comes from the fallback.
 rewards() { # rewards NAME PROFILE_COMMANDS LOAD_COMMAND
     mkdir -p "$work/$1" "$work/$1-win"
-    run "$work/$1" "$2"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ntap spawnBtn\nframes 2\nstate\nprefs\n'"$3"'advance 2\ntap rewardBtn\nadvance 9\nstate\nprefs\n'"$3"'advance 2\ntap upgradeBtn\nadvance 9\nstate\nprefs\n' >"$work/$1.out"
-    run "$work/$1-win" "$2"'pref Coins 200000\nadvance 12\ntap spawnBtn\ntap spawnBtn\ntap FightBtn\nadvance 25\nstate\nprefs\n'"$3"'advance 2\ntap ClaimBtn\nadvance 10\nprefs\n' >"$work/$1-win.out"
+    run "$work/$1" "$2"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ncall DailyReward.CloseDialog\ntap spawnBtn\nframes 2\nstate\nprefs\n'"$3"'advance 2\ntap rewardBtn\nadvance 9\nstate\nprefs\n'"$3"'advance 2\ntap upgradeBtn\nadvance 9\nstate\nprefs\n' >"$work/$1.out"
+    run "$work/$1-win" "$2"'pref Coins 200000\nadvance 12\ncall DailyReward.CloseDialog\ntap spawnBtn\ntap spawnBtn\ntap FightBtn\nadvance 25\nstate\nprefs\n'"$3"'advance 2\ntap ClaimBtn\nadvance 10\nprefs\n' >"$work/$1-win.out"
 }
 rewards video '' 'call RVManager.loadRewardedVideoAds\n'
 rewards fallback 'profile max.rewarded.fill=0\nprofile remoteConfig.values.isRVInterAdmob=true\n' \
@@ -89,7 +89,7 @@ for order in beforeClose afterClose afterCloseHandled; do
         remote=''
         [ "$network" = admob ] && remote='profile remoteConfig.values.SDKareRewardedAdmob=true\n'
         mkdir -p "$work/$order-$network"
-        run "$work/$order-$network" "profile $network.rewarded.rewardOrder=$order\n$remote"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ntap spawnBtn\nframes 2\nprefs\ncall RVManager.loadRewardedVideoAds\nadvance 2\ntap rewardBtn\nadvance 9\nprefs\nprofile viewer.watchesToEnd=false\ntap rewardBtn\nadvance 9\nprefs\n' >"$work/$order-$network.out"
+        run "$work/$order-$network" "profile $network.rewarded.rewardOrder=$order\n$remote"'pref LevelNumber 3\npref Coins 40000\nadvance 12\ncall DailyReward.CloseDialog\ntap spawnBtn\nframes 2\nprefs\ncall RVManager.loadRewardedVideoAds\nadvance 2\ntap rewardBtn\nadvance 9\nprefs\nprofile viewer.watchesToEnd=false\ntap rewardBtn\nadvance 9\nprefs\n' >"$work/$order-$network.out"
         python3 - "$work/$order-$network.out" "$order $network" <<'PY'
 import json, sys
 counts = [sum(1 for k, v in json.loads(l).items() if k.startswith("FloorData") and v > 0) for l in open(sys.argv[1])]
@@ -105,7 +105,7 @@ done
 # remotely, "LevelComplete" comes too soon after "GamePlayAd" and is refused.
 lose() { # lose NAME PROFILE_COMMAND
     mkdir -p "$work/$1"
-    run "$work/$1" "$2"'pref LevelNumber 6\nadvance 12\ncall InterestitialsManager.loadInterestitials\ntap FightBtn\nadvance 30\nstate\ntap FailContinue\nadvance 8\nstate\n' >"$work/$1.out"
+    run "$work/$1" "$2"'pref LevelNumber 6\nadvance 12\ncall DailyReward.CloseDialog\ncall InterestitialsManager.loadInterestitials\ntap FightBtn\nadvance 30\nstate\ntap FailContinue\nadvance 8\nstate\n' >"$work/$1.out"
 }
 lose lose ''
 lose paced 'profile remoteConfig.values.SDK_adTimerInter=30\n'

@@ -124,6 +124,13 @@ cases = [
     dict(name="clock without a time", script=b"clock 2026-12-23\n", code=2, expect="is not an ISO-8601"),
     dict(name="clock with fractional seconds", script=b"clock 2026-12-23T08:00:00.250+01:00\nquit\n",
          code=0, expect=""),
+    dict(name="unknown start scene", script=b"quit\n", code=1, args=["--scene", "nowhere"],
+         expect="gyrix: --scene: there is no scene called 'nowhere' (the scenes are splash, main, hubtest)",
+         last=True),
+    dict(name="unknown start scene in a set-up block",
+         script=b"mode headless\nscene nowhere\nstart\nquit\n", code=1, args=["--script", "/dev/stdin"],
+         expect="gyrix: scene: there is no scene called 'nowhere' (the scenes are splash, main, hubtest)",
+         last=True),
     dict(name="a megabyte script line", script=b"advance " + b"9" * 1000000 + b"\n", code=2,
          expect="... (1000056 bytes)", short=True),
 ]
@@ -133,7 +140,7 @@ for case in cases:
         data_dir = os.path.join(work, "data")
         os.mkdir(data_dir)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
-        args = [gyrix, "--headless", "--data-dir", data_dir]
+        args = [gyrix, "--headless", "--data-dir", data_dir] + case.get("args", [])
         if "data" in case:
             case["data"](data_dir)
         if "scenes" in case:
@@ -161,6 +168,9 @@ for case in cases:
             problems.append(f"exit code {run.returncode}, expected {case['code']}")
         if case["expect"] not in out:
             problems.append(f"no {case['expect']!r}")
+        lines = run.stderr.decode("utf-8", "replace").splitlines()
+        if case.get("last") and (not lines or lines[-1] != case["expect"]):
+            problems.append("it is not the last line of standard error")
         if "terminate called" in out or "Sanitizer" in out:
             problems.append("crashed")
         if case.get("secret") and case["secret"] in out:

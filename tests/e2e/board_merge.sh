@@ -11,6 +11,7 @@ run() { "$gyrix" --headless --scene main --data-dir "$data" 2>"$data/stderr.log"
 out=$(run <<'SCRIPT'
 pref Coins 200000
 advance 0.5
+call DailyReward.CloseDialog
 state
 tap spawnBtn
 tap spawnBtn

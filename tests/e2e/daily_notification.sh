@@ -15,7 +15,7 @@ run() { # run SCRIPT: one start of the app on the device, its state to $work/sta
 }
 # The first start wins level 1 and leaves the win panel: the game scene loads
 # again for level 2. Ten hours later the app starts again.
-run 'clock 2026-12-23T08:00:00+01:00\nadvance 4\ntap FightBtn\nadvance 20\ntap WinContinue\nadvance 3\nstate\n'
+run 'clock 2026-12-23T08:00:00+01:00\nadvance 4\ncall DailyReward.CloseDialog\ntap FightBtn\nadvance 20\ntap WinContinue\nadvance 3\nstate\n'
 python3 -c 'import json,sys; s=json.load(open(sys.argv[1])); assert s["level"] == 2, s["level"]' \
     "$work/state" || { echo "level 1 was not won and left"; exit 1; }
 run 'clock 2026-12-23T18:00:00+01:00\nadvance 4\n'

@@ -12,6 +12,7 @@ out=$("$gyrix" --headless --scene main --data-dir "$data" 2>"$data/stderr.log" <
 pref LevelNumber 6
 pref power 2
 advance 0.5
+call DailyReward.CloseDialog
 tap FightBtn
 advance 30
 state

@@ -8,6 +8,7 @@ trap 'rm -rf "$data"' EXIT
 
 out=$("$gyrix" --headless --scene main --data-dir "$data" 2>"$data/stderr.log" <<'SCRIPT'
 advance 0.5
+call DailyReward.CloseDialog
 state
 tap FightBtn
 advance 20

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The settings panel's star rating dialog in the app, from the splash scene
 # on: four stars open the configured store page, two the feedback mail to the
-# configured address. A configuration whose address would add a parameter to
-# the mail link is refused as a whole: the log names the key, and the
-# shipped links stand.
+# configured address. A store link with a query stands; an address that would
+# add a parameter to the mail link is refused alone: the log names the key
+# and why, the shipped address stands and the configured store page applies.
 set -euo pipefail
 gyrix=$1
 work=$(mktemp -d)
@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 cat > "$work/rate.gyrix" <<'SCRIPT'
 advance 12
+call DailyReward.CloseDialog
 tap SettingsBtn
 tap RateUsBtn
 tap RateStar4
@@ -38,13 +39,13 @@ expect() { # log file, expected links, what
 }
 subject='?subject=Feedback%20%3AGyrix%7Ccom.gyrix.game%7CLinux&body='
 
-run '{"StorePageURL": "https://shop.gyrix.example/top", "FeedbackEmail": "help@gyrix.example"}' "$work/good.log"
-expect "$work/good.log" "https://shop.gyrix.example/top
+run '{"StorePageURL": "https://shop.gyrix.example/details?id=com.gyrix.game", "FeedbackEmail": "help@gyrix.example"}' "$work/good.log"
+expect "$work/good.log" "https://shop.gyrix.example/details?id=com.gyrix.game
 mailto:help@gyrix.example$subject" "configured links"
 
 run '{"StorePageURL": "https://shop.gyrix.example/top", "FeedbackEmail": "help@gyrix.example?cc=all@gyrix.example"}' "$work/bad.log"
-grep -q "'FeedbackEmail' must not contain '?', '&' or '#'; the shipped service settings are used" "$work/bad.log" ||
+grep -q "'FeedbackEmail' must not contain '?', '&' or '#'; the shipped value is used, the other settings apply" "$work/bad.log" ||
     { echo "rate us: the refused address is not reported:"; cat "$work/bad.log"; exit 1; }
-expect "$work/bad.log" "https://gyrix.example/app/com.gyrix.game
-mailto:feedback@gyrix.example$subject" "refused configuration"
+expect "$work/bad.log" "https://shop.gyrix.example/top
+mailto:feedback@gyrix.example$subject" "refused address"
 echo "rate us: ok"

@@ -109,7 +109,10 @@ class Scene:
     def to_screen(self, point, width, height):
         """Pixel (x, y from the top) where the main camera shows a world point; None behind it."""
         cam = self.camera()
-        fov = cam["components"]["Camera"].get("fieldOfView", 60.0)
+        fields = cam["components"]["Camera"]
+        fov = fields.get("fieldOfView", 60.0)
+        if width > height and fields.get("landscapeFieldOfView", 0) > 0:
+            fov = fields["landscapeFieldOfView"]
         view = rotate(conjugate(cam["rotation"]), [p - c for p, c in zip(point, cam["position"])])
         if view[2] <= 0:
             return None
@@ -117,9 +120,9 @@ class Scene:
         ndc = (view[0] / (view[2] * tan_half * width / height), view[1] / (view[2] * tan_half))
         return ((ndc[0] * 0.5 + 0.5) * width, height - (ndc[1] * 0.5 + 0.5) * height)
 
-    def widget_rects(self, width, height):
+    def widget_rects(self, width, height, hidden_too=False):
         """Screen rectangles (x0, y0, x1, y1 from the top) of the active widgets that draw
-        something, by object path."""
+        something (with hidden_too, of those hidden as well), by object path."""
         rects, cache = {}, {}
 
         def rect_of(path):
@@ -131,9 +134,17 @@ class Scene:
                 parent = self.objects[parent]["parent"]
             pmin, pmax = ((0, 0), (width, height)) if parent is None else rect_of(parent)
             rt = entry["components"]["RectTransform"]
+            pos = entry["json"].get("position", [0, 0, 0])
+            if width > height and "LandscapeRect" in entry["components"]:
+                rt = entry["components"]["LandscapeRect"]
+                pos = rt.get("position", [0, 0])
             amin, amax = rt.get("anchorMin", [0.5, 0.5]), rt.get("anchorMax", [0.5, 0.5])
             pivot, delta = rt.get("pivot", [0.5, 0.5]), rt.get("sizeDelta", [100, 100])
-            pos = entry["json"].get("position", [0, 0, 0])
+            # Sizes are for the portrait phone, or a 1280x900 landscape screen (Screen::uiScale).
+            scale = (min(width / 1280, height / 900) if width > height
+                     else min(width / 720, height / 1280))
+            delta = [d * scale for d in delta]
+            pos = [p * scale for p in pos]
             out = []
             for axis in range(2):
                 low = pmin[axis] + (pmax[axis] - pmin[axis]) * amin[axis]
@@ -146,7 +157,7 @@ class Scene:
 
         for path, entry in self.objects.items():
             comps = entry["components"]
-            if entry["active"] and "RectTransform" in comps and ({"Image", "Text", "Slider"} & set(comps)):
+            if (entry["active"] or hidden_too) and "RectTransform" in comps and ({"Image", "Text", "Slider"} & set(comps)):
                 (x0, y0), (x1, y1) = rect_of(path)
                 rects[path] = (x0, height - y1, x1, height - y0)
         return rects
@@ -375,7 +386,7 @@ def point(scenes, width, height, path):
     scene = Scene(Path(scenes) / "main.json", Path(scenes) / "main_battle.json")
     entry = scene.objects[path]
     if "RectTransform" in entry["components"]:
-        x0, y0, x1, y1 = scene.widget_rects(width, height)[path]
+        x0, y0, x1, y1 = scene.widget_rects(width, height, hidden_too=True)[path]
         print(f"{round((x0 + x1) / 2)} {round((y0 + y1) / 2)}")
         return
     x, y, z = entry["position"]

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The mouse is the touch: in the window, a player drags the starting units
-# from their tiles onto the board's four corner tiles, buys a unit with a
-# click and merges it by dragging it onto another, then the window is told
-# to close (as the desktop does on logout). The moves are in the settings
-# store afterwards and the app leaves cleanly.
+# The mouse is the touch: in the window, a player first tries to drag a unit
+# while the daily reward's dialog is open (nothing moves) and closes the
+# dialog, drags the starting units from their tiles onto the board's four
+# corner tiles, buys a unit with a click and merges it by dragging it onto
+# another, clicks FIGHT while the unlock panel that announces the merge is
+# open (nothing starts), closes the panel and moves one more unit; then the
+# window is told to close (as the desktop does on logout). The moves are in
+# the settings store afterwards and the app leaves cleanly.
 set -euo pipefail
 gyrix=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +32,11 @@ xdotool mouseup 1
 sleep 0.6
 STEP
 }
-read -r bx by < <(at Canvas/Controls/SpawnBtn)
+click() { # OBJECT_PATH
+  read -r cx cy < <(at "$1")
+  echo "xdotool mousemove --window \"\$window\" $cx $cy click 1"
+  echo "sleep 0.8"
+}
 
 {
   cat <<PLAY
@@ -40,12 +47,15 @@ app=\$!
 window=\$(xdotool search --sync --onlyvisible --name '^Gyrix\$' | head -1)
 sleep 1
 PLAY
+  drag Board/Tile6 Board/Tile2
+  click Canvas/DailyReward/DailyDialog/DailyClose
   drag Board/Tile6 Board/Tile0
   drag Board/Tile7 Board/Tile4
   drag Board/Tile8 Board/Tile10
-  echo "xdotool mousemove --window \"\$window\" $bx $by click 1"
-  echo "sleep 0.8"
+  click Canvas/Controls/SpawnBtn
   drag Board/Tile1 Board/Tile0
+  click BattleCanvas/FightBtn
+  click Canvas/GetGyrixPanel/CloseUnlock
   drag Board/Tile10 Board/Tile14
   cat <<'PLAY'
 kill -TERM $app

@@ -14,7 +14,9 @@ source "$here/window_setup.bash" "render replay" xdotool
 # In the window the person closes each full-screen ad with its close
 # control (top right, shown after 3 s), which only the ad sees; the headless
 # run that finds the click points lets the viewer watch and close them. No
-# banner takes room, so the headless layout is the window's.
+# banner fills, but the window keeps the game scene's bottom banner room
+# (an adaptive banner 56 dp tall on a screen 360 dp across: 112 px), which
+# the headless run is given too, so its layout is the window's.
 cat > "$work/profile.json" <<'JSON'
 {"viewer": {"acts": "never", "watchSeconds": 1.5},
  "max": {"banner": {"fill": 0}}, "admob": {"banner": {"fill": 0}}}
@@ -24,11 +26,14 @@ printf 'pref Coins 200000\n' | "$gyrix" --headless --scene main --data-dir "$wor
 cp -r "$work/data" "$work/dry-data"
 "$gyrix" --headless --data-dir "$work/dry-data" --profile "$work/dry-profile.json" --record "$work/dry.rec" \
     >/dev/null 2>"$work/dry.log" <<'SCRIPT' || { echo "render replay: the headless run failed"; tail -3 "$work/dry.log"; exit 1; }
+window 720 1280 112
 advance 12
+tap DailyClose
 tap spawnBtn
 advance 0.5
 drag tile:0 tile:1
 drag tile:1 tile:6
+tap CloseUnlock
 tap FightBtn
 advance 25
 tap ClaimBtn
@@ -42,7 +47,7 @@ for line in open(sys.argv[1]):
         print(round(float(word[2]) - 0.5), round(1280 - float(word[3]) - 0.5))
 POINTS
 )
-[ ${#points[@]} -eq 10 ] || { echo "render replay: the headless run made ${#points[@]} presses and releases, not 10"; exit 1; }
+[ ${#points[@]} -eq 14 ] || { echo "render replay: the headless run made ${#points[@]} presses and releases, not 14"; exit 1; }
 
 # Waits until the recording's latest checkpoint satisfies a Python condition on `s`.
 cat > "$work/wait.py" <<'WAIT'
@@ -100,15 +105,19 @@ PLAY
   close_ad
   echo "sleep 0.5"
   click ${points[0]}
+  wait_for 'not s["shown"].get("DailyRewardDilog")' 20
+  click ${points[2]}
   wait_for 's["board"][0] == 1' 20
-  drag ${points[2]} ${points[3]}
-  wait_for 's["board"][1] == 1 and s["board"][0] == 0' 20
   drag ${points[4]} ${points[5]}
+  wait_for 's["board"][1] == 1 and s["board"][0] == 0' 20
+  drag ${points[6]} ${points[7]}
   wait_for 's["board"][6] == 2' 20
-  click ${points[6]}
+  click ${points[8]}
+  wait_for 'not s["shown"].get("getGyrixPanel")' 20
+  click ${points[10]}
   wait_for 's["shown"].get("levelWinPanel")' 120
   echo "sleep 0.5"
-  click ${points[8]}
+  click ${points[12]}
   close_ad # the reward's video, watched to its end
   wait_for 'not s["shown"].get("levelWinPanel")' 30
   cat <<'PLAY'
@@ -151,9 +160,12 @@ def fail(what):
     sys.exit("render replay: " + what)
 if "mode window" not in lines:
     fail("the recording does not say it was made in the window")
+if "window 720 1280 112" not in lines:
+    fail("the window did not keep the banner's 112 px that the click points assume: %s"
+         % [l for l in lines if l.startswith("window ")])
 presses = sum(1 for l in lines if l.startswith("touch down "))
-if presses != 7:
-    fail("the recording should hold 7 presses (two on ads), not %d" % presses)
+if presses != 9:
+    fail("the recording should hold 9 presses (two on ads), not %d" % presses)
 lengths = {l for l in lines if l.startswith("frame ")}
 if len(lengths) < 3:
     fail("the window's frames should each be as long as they took: %s" % sorted(lengths)[:5])

@@ -16,10 +16,12 @@ printf '{"viewer": {"watchSeconds": 1.5}}\n' > "$work/profile.json"
 cat > "$work/session.gyrix" <<'SCRIPT'
 pref Coins 200000
 advance 12
+call DailyReward.CloseDialog
 tap spawnBtn
 advance 0.5
 drag tile:0 tile:1
 drag tile:1 tile:6
+tap CloseUnlock
 state
 tap FightBtn
 advance 25

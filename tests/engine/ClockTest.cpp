@@ -1,5 +1,7 @@
 #include "engine/core/Clock.h"
 
+#include "engine/core/Engine.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -76,4 +78,23 @@ TEST(Clock, AnyTimeFormatsWithoutOverflow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatIsoTime(UtcTime(milliseconds(c.ms))), c.text) << c.ms;
+}
+
+// The device clock of a headless run moves by each frame's time exactly: after
+// an hour of 1/60 s frames it reads what the frame loop's real time says, to
+// the microsecond, with no rounding per frame that adds up.
+TEST(Clock, TheDeviceClockKeepsPaceWithTheFramesToTheMicrosecond) {
+    Engine engine;
+    FakeClock& clock = *engine.fakeClock();
+    const UtcTime start = clock.utcNow();
+    for (int frame = 0; frame < 60 * 60 * 60; ++frame)
+        engine.frame(1.0f / 60.0f);
+    const double real = engine.time().realtimeSinceStartup();
+    EXPECT_NEAR(real, 3600.0, 0.01);
+    EXPECT_EQ(clock.sinceSet(), round<microseconds>(duration<double>(real)));
+    EXPECT_EQ(clock.utcNow() - start, floor<milliseconds>(duration<double>(real)));
+    // Set again, it runs on from the new date by the frames that follow.
+    clock.set(start, minutes(0));
+    engine.frame(0.25f);
+    EXPECT_EQ(clock.utcNow() - start, milliseconds(250));
 }

@@ -42,6 +42,7 @@ public:
                 .oneOf({"box", "ball"})
                 .choice("shape", &Gauge::shape, {"Round", "Square"}, "outline")
                 .field("level", &Gauge::level, &Gauge::setLevel, "clamped to 10")
+                .unit("steps")
                 .shown()
                 .field("target", &Gauge::target, "what it points at")
                 .shown()
@@ -61,6 +62,25 @@ public:
 
 private:
     float level_ = 1.0f;
+};
+
+// Numbers that say nothing of what they measure or where they may go.
+class Bare : public Component {
+    GYRIX_COMPONENT(Bare)
+public:
+    float weight = 1;
+    std::vector<int> marks;
+    std::string label;
+    int documented = 0;
+    static const FieldTableBase& fields() {
+        static const FieldTable<Bare> table = FieldTable<Bare>("A bare gauge.")
+                                                  .field("weight", &Bare::weight, "how heavy")
+                                                  .field("marks", &Bare::marks, "where")
+                                                  .field("label", &Bare::label, "its name")
+                                                  .field("documented", &Bare::documented, "n")
+                                                  .atLeast(0);
+        return table;
+    }
 };
 
 struct FieldTableTest : ::testing::Test {
@@ -162,10 +182,25 @@ TEST_F(FieldTableTest, ReferenceTakesDefaultsFromTheCodeAndHidesSecrets) {
     EXPECT_NE(section.find("| `count` | integer |  | 1..5 | `3` |"), std::string::npos);
     EXPECT_NE(section.find("| `shape` | text |  | one of Round, Square | `\"Round\"` |"),
               std::string::npos);
-    EXPECT_NE(section.find("| `level` | number |  |  | `1.0` | clamped to 10 *state* |"),
+    EXPECT_NE(section.find("| `level` | number | steps |  | `1.0` | clamped to 10 *state* |"),
               std::string::npos);
     EXPECT_NE(section.find("| `key` | text |  |  | (secret) |"), std::string::npos);
     EXPECT_EQ(section.find("shipped-key"), std::string::npos);
     EXPECT_NE(section.find("Checked when the scene loads:\n\n- target is not Forbidden\n"),
               std::string::npos);
+}
+
+TEST(FieldTableReference, RefusesANumberWithNeitherUnitNorLimitAndWritesNothing) {
+    Engine engine;
+    ComponentRegistry& registry = ComponentRegistry::of(engine);
+    registry.add<Bare>();
+    std::ostringstream out;
+    try {
+        describeComponents(registry, out);
+        FAIL() << "the reference was written";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "a number field states neither its unit nor its limits: "
+                               "Bare.weight, Bare.marks");
+    }
+    EXPECT_EQ(out.str(), "");
 }

@@ -45,6 +45,12 @@ struct Description : ::testing::Test {
         ComponentRegistry::get().add<Panel>();
         ComponentRegistry::get().add<Marker>();
     }
+    std::string logged() const {
+        std::string out;
+        for (const LogEntry& e : log.sink().entries())
+            out += e.text.substr(0, 300) + "\n";
+        return out;
+    }
     bool load(const std::string& text) {
         nlohmann::json j = nlohmann::json::parse(text);
         bool ok = false;
@@ -264,5 +270,124 @@ TEST_F(Description, RejectsBadInstancesNamingObjectAndField) {
         EXPECT_FALSE(load(c.json)) << c.json;
         EXPECT_TRUE(log.contains(c.message)) << c.message;
         EXPECT_EQ(engine.find("A"), nullptr) << "a failed load leaves nothing behind";
+    }
+}
+
+// Files that would expand past what a scene can hold, or hold what cannot be
+// told apart, are refused before anything is built, naming the object and
+// the field; each is told in a moment however far it would expand.
+TEST_F(Description, InstancingThatCannotBeBuiltIsRefusedBeforeExpanding) {
+    // Template T<i> holds `width` children, each an instance of T<i-1>.
+    auto tree = [](int templates, int width, const std::string& top) {
+        nlohmann::json objects = nlohmann::json::array();
+        objects.push_back({{"name", "T0"}, {"template", true}});
+        for (int i = 1; i < templates; ++i) {
+            nlohmann::json children = nlohmann::json::array();
+            for (int w = 0; w < width; ++w)
+                children.push_back(
+                    {{"name", "c" + std::to_string(w)}, {"instance", "T" + std::to_string(i - 1)}});
+            objects.push_back(
+                {{"name", "T" + std::to_string(i)}, {"template", true}, {"children", children}});
+        }
+        objects.push_back({{"name", "A"}, {"instance", top}});
+        return nlohmann::json{{"objects", objects}}.dump();
+    };
+    // Template T<i> is an instance of T<i-1>.
+    auto chain = [](int templates) {
+        nlohmann::json objects = nlohmann::json::array();
+        objects.push_back({{"name", "T0"}, {"template", true}});
+        for (int i = 1; i < templates; ++i)
+            objects.push_back({{"name", "T" + std::to_string(i)},
+                               {"template", true},
+                               {"instance", "T" + std::to_string(i - 1)}});
+        objects.push_back({{"name", "A"}, {"instance", "T" + std::to_string(templates - 1)}});
+        return nlohmann::json{{"objects", objects}}.dump();
+    };
+    // `count` instances of one template under A.
+    auto wide = [](int count) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            children.push_back({{"name", "u" + std::to_string(i)}, {"instance", "U"}});
+        return nlohmann::json{
+            {"objects",
+             {{{"name", "U"}, {"template", true}}, {{"name", "A"}, {"children", children}}}}}
+            .dump();
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string message;
+    } cases[] = {
+        {"2 to the 40th objects, 41 deep", tree(40, 2, "T39"),
+         "s.json: object 'T16': with it the scene would hold more than 200000 objects"},
+        {"10,000 templates, each a child of the next", tree(10000, 1, "T9999"),
+         "s.json: object 'T32': objects nest deeper than 32 levels"},
+        {"a chain of 10,000 templates", chain(10000),
+         "s.json: object 'T17': instances nest deeper than 16 templates"},
+        {"more objects than a scene holds", wide(200000),
+         "s.json: object 'A': with it the scene would hold more than 200000 objects"},
+        {"two overrides of one component",
+         R"({"objects": [{"name": "B", "template": true, "components": [{"type": "Panel"}]},
+            {"name": "A", "instance": "B", "components": [{"type": "Panel", "price": 1},
+                                                          {"type": "Panel", "price": 2}]}]})",
+         "s.json: object 'A', component Panel: written twice in one instance"},
+        {"two roots of one name", R"({"objects": [{"name": "A"}, {"name": "A"}]})",
+         "s.json: object 'A': another root object of the scene has this name"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_FALSE(load(c.json));
+        EXPECT_TRUE(log.contains(c.message)) << c.message << "\n" << logged();
+        EXPECT_EQ(engine.find("A"), nullptr) << "a failed load leaves nothing behind";
+    }
+    // Within the limits: 100,000 instances under an object that is not shown.
+    log.clear();
+    nlohmann::json many = nlohmann::json::parse(wide(100000));
+    many["objects"][1]["active"] = false;
+    ASSERT_TRUE(load(many.dump()));
+    std::vector<GameObject*> live = engine.liveObjects();
+    auto a = std::find_if(live.begin(), live.end(), [](GameObject* o) { return o->name == "A"; });
+    ASSERT_NE(a, live.end());
+    EXPECT_EQ((*a)->transform().children().size(), 100000u);
+}
+
+// A fault written in a template is told once, with the number of instances
+// it reaches, however the instances stand on it; a fault an instance writes
+// itself is told for that instance.
+TEST_F(Description, ATemplatesFaultIsToldOnceWithTheInstancesItReaches) {
+    const std::string base = R"({"name": "B", "template": true,
+        "components": [{"type": "Panel", "prise": 1}]})";
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string message; // logged exactly once
+        std::string fault;   // in no other line
+    } cases[] = {
+        {"three instances", R"({"objects": [)" + base + R"(,
+            {"name": "A", "children": [{"name": "x", "instance": "B"},
+                                       {"name": "y", "instance": "B"},
+                                       {"name": "z", "instance": "B"}]}]})",
+         "s.json: object 'B', component Panel: unknown field 'prise' (and in 3 instances of it)",
+         "unknown field 'prise'"},
+        {"through a template that extends it", R"({"objects": [)" + base + R"(,
+            {"name": "C", "template": true, "instance": "B", "tag": "Strong"},
+            {"name": "A", "children": [{"name": "x", "instance": "C"},
+                                       {"name": "y", "instance": "B"}]}]})",
+         "s.json: object 'B', component Panel: unknown field 'prise' (and in 3 instances of it)",
+         "unknown field 'prise'"},
+        {"an instance's own fault", R"({"objects": [
+            {"name": "B", "template": true, "components": [{"type": "Panel"}]},
+            {"name": "A", "children": [{"name": "x", "instance": "B"},
+                                       {"name": "y", "instance": "B",
+                                        "components": [{"type": "Panel", "titel": "t"}]}]}]})",
+         "s.json: object 'A/y', component Panel: unknown field 'titel'", "unknown field 'titel'"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_FALSE(load(c.json));
+        EXPECT_EQ(log.count(c.message), 1u) << c.message << "\n" << logged();
+        EXPECT_EQ(log.count(c.fault), 1u) << logged();
     }
 }

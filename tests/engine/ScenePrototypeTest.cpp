@@ -43,7 +43,7 @@ public:
 
 private:
     void note(const char* hook) {
-        engine().service<HookLog>().calls.push_back(std::string(hook) + " " + gameObject().path());
+        engine().context<HookLog>().calls.push_back(std::string(hook) + " " + gameObject().path());
     }
 };
 
@@ -84,7 +84,7 @@ struct KeptScene {
     }
     // Loads the level anew with the hooks of the load alone in the log.
     void load() {
-        engine.service<HookLog>().calls.clear();
+        engine.context<HookLog>().calls.clear();
         ASSERT_TRUE(engine.scenes().loadScene("Level"));
     }
     std::vector<GameObject*> levelObjects() const {
@@ -164,7 +164,7 @@ const Property kProperties[] = {
      }},
     {"hooks delivered at the load",
      [](KeptScene& level, std::ostream& out) {
-         for (auto& call : level.engine.service<HookLog>().calls)
+         for (auto& call : level.engine.context<HookLog>().calls)
              out << call << "\n";
      }},
 };
@@ -213,7 +213,7 @@ TEST(KeptPrototype, IsNeverLiveNorFoundAndLaterLoadsDoNotBuild) {
             keepers += o->name == "Keeper" && o->scene().persistent;
         EXPECT_EQ(keepers, load);
     }
-    auto& calls = level.engine.service<HookLog>().calls;
+    auto& calls = level.engine.context<HookLog>().calls;
     calls.clear();
     level.engine.frame(1.0f / 60.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"Update Ctl", "Update Arena"}));

@@ -5,6 +5,7 @@
 #include "engine/scene_format/SceneDescription.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -68,23 +69,32 @@ TEST_F(Widgets, AnchoredRectsFollowPortraitAndLandscapeScreens) {
         widget("button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {200, 80}, &panel);
     RectTransform& badge = widget("badge", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {64, 64}, &panel);
     RectTransform& bar = widget("bar", {1, 0.5f}, {1, 1}, {1, 0.5f}, {0, 0}, {10, 0}, &panel);
+    // A 100x50 control below the middle of the screen in portrait, and in
+    // landscape at the right edge, 30 px in and 100 px up.
+    RectTransform& fight = widget("fight", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {100, 50});
+    auto& beside = fight.gameObject().addComponent<LandscapeRect>();
+    beside.anchorMin = beside.anchorMax = beside.pivot = {1, 0};
+    beside.sizeDelta = {100, 50};
+    beside.position = {-30, 100};
 
-    // Sizes and offsets are for the portrait phone screen and shrink with the
-    // screen's interface scale elsewhere (0.5625 in landscape), so the layout fits.
+    // Sizes and offsets are for the portrait phone screen, or in landscape
+    // for a 1280x900 one, and shrink with the screen's interface scale
+    // elsewhere (0.8 at 1280x720), so the layout fits.
     struct Case {
         int width, height;
         float scale;
-        glm::vec2 panelMin, panelMax, buttonMin, badgeMin, barMin;
+        glm::vec2 panelMin, panelMax, buttonMin, badgeMin, barMin, fightMin;
     } cases[] = {
-        {720, 1280, 1.0f, {20, 20}, {700, 1260}, {260, 60}, {636, 1196}, {690, 640}},
+        {720, 1280, 1.0f, {20, 20}, {700, 1260}, {260, 60}, {636, 1196}, {690, 640}, {310, 200}},
         {1280,
          720,
-         0.5625f,
-         {11.25f, 11.25f},
-         {1268.75f, 708.75f},
-         {583.75f, 33.75f},
-         {1232.75f, 672.75f},
-         {1263.125f, 360}},
+         0.8f,
+         {16, 16},
+         {1264, 704},
+         {560, 48},
+         {1212.8f, 652.8f},
+         {1256, 360},
+         {1176, 80}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.width << "x" << k.height);
@@ -94,6 +104,7 @@ TEST_F(Widgets, AnchoredRectsFollowPortraitAndLandscapeScreens) {
         expectRect(button.screenRect(), k.buttonMin, k.buttonMin + glm::vec2(200, 80) * k.scale);
         expectRect(badge.screenRect(), k.badgeMin, k.badgeMin + glm::vec2(64, 64) * k.scale);
         expectRect(bar.screenRect(), k.barMin, {k.panelMax.x, k.panelMax.y});
+        expectRect(fight.screenRect(), k.fightMin, k.fightMin + glm::vec2(100, 50) * k.scale);
     }
 }
 

@@ -236,6 +236,32 @@ INSTANTIATE_TEST_SUITE_P(Rows, BattleScore,
                                            ScoreCase{25, 150000}),
                          test::PrintedName());
 
+// Hits one after another at one place pay each, but show one pop-up there
+// until it is gone; a hit farther off shows its own.
+TEST(BattleScore, APopUpIsNotShownOverOneStillShownNearby) {
+    BattleField f;
+    GameObject& player = f.unit({.player = true, .at = {0, 0, 0}});
+    GameObject& enemy = f.unit({.player = false, .level = 1, .at = {1, 0, 0}});
+    GameObject& far = f.unit({.player = false, .level = 1, .at = {0, 0, 4}});
+    f.frames(1);
+    int before = f.gm->levelWinAmount;
+    Attack& attack = f.attack(player);
+    attack.UpgradeScore(contact(player, enemy));
+    Ref<GameObject> first = attack.score;
+    ASSERT_TRUE(first);
+    f.advance(0.3f);
+    attack.UpgradeScore(contact(player, enemy));
+    EXPECT_EQ(attack.score, first) << "a second pop-up over the first";
+    EXPECT_EQ(f.gm->levelWinAmount, before + 2 * 30000);
+    attack.UpgradeScore(contact(player, far));
+    EXPECT_NE(attack.score, first);
+    f.advance(0.8f); // the first is gone: the place shows the next hit again
+    EXPECT_FALSE(first);
+    attack.UpgradeScore(contact(player, enemy));
+    EXPECT_TRUE(attack.score);
+    EXPECT_EQ(f.gm->levelWinAmount, before + 4 * 30000);
+}
+
 // The same through the physics engine: a player unit runs into a level-9 enemy.
 TEST(BattleScore, ContactWithALevelNineEnemyAddsSeventyFiveThousand) {
     BattleField f;

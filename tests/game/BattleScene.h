@@ -8,11 +8,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/install/EngineInstall.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene_format/SceneDescription.h"
 #include "engine/script/ControlScript.h"
-#include "engine/systems/EngineSystems.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/Tween.h"
@@ -66,7 +66,7 @@ inline void registerBattleScene(Engine& engine) {
 // registered, driven through the control script.
 struct GameRun {
     explicit GameRun(uint64_t seed = 1) : engine(Engine::Options{seed, true}) {
-        installEngineSystems(engine, script);
+        installEngine(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
         registerBattleScene(engine);

@@ -42,6 +42,7 @@ TEST_P(BattleScene, EveryBattleEndsWithOneSideWipedOut) {
         store.setInt("FloorData" + std::to_string(i), c.units[i]);
     ASSERT_TRUE(game.engine.scenes().loadScene("main"));
     game.script.runFrames(30);
+    ASSERT_EQ(game.run("call DailyReward.CloseDialog"), ""); // it would hold every touch
     AttackManager& registry = *AttackManager::instance;
     ASSERT_EQ(registry.players.size(), c.units.size());
     ASSERT_FALSE(registry.enemies.empty());
@@ -80,6 +81,7 @@ TEST(BattleArena, TheFightTakesTheTilesOutOfThePhysics) {
     store.setInt("FloorData0", 1);
     ASSERT_TRUE(game.engine.scenes().loadScene("main"));
     game.script.runFrames(30);
+    ASSERT_EQ(game.run("call DailyReward.CloseDialog"), ""); // it would hold every touch
     GameManager& gm = *GameManager::instance;
     std::vector<GameObject*> tiles;
     for (auto* list : {&gm.floor, &gm.specialFloor})

@@ -6,11 +6,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/install/EngineInstall.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene_format/SceneDescription.h"
 #include "engine/script/ControlScript.h"
-#include "engine/systems/EngineSystems.h"
 #include "engine/ui/TouchInput.h"
 #include "engine/visuals/MeshRenderer.h"
 #include "engine/visuals/Tween.h"
@@ -33,7 +33,7 @@ class BoardGame {
 public:
     explicit BoardGame(std::unique_ptr<SettingsStore> store = nullptr) {
         if (store) engine.setStore(std::move(store));
-        installEngineSystems(engine, script);
+        installEngine(engine, script);
         installGame(engine, script);
         installBattle(engine, script);
         engine.scenes().registerScene("board", [](SceneBuilder& b) {
@@ -43,12 +43,16 @@ public:
 
     void pref(const std::string& key, int value) { engine.store().setInt(key, value); }
 
-    // Loads the scene with the battle registry beside it and runs its first frame.
+    // Loads the scene with the battle registry beside it and runs its first
+    // frame. The daily reward's dialog holds every touch while it is open, so
+    // it is left unclaimed unless the test keeps it.
     void start(const std::string& scene = "board") {
         ASSERT_TRUE(engine.scenes().loadScene(scene));
         engine.createObject("Registry").addComponent<AttackManager>();
         frames(1);
+        if (!keepDailyDialog) run("call DailyReward.CloseDialog");
     }
+    bool keepDailyDialog = false;
     void frames(long n) { script.runFrames(n); }
     void advance(double seconds) { run("advance " + std::to_string(seconds)); }
     void run(const std::string& line) { ASSERT_EQ(script.runLine(line), "") << line; }

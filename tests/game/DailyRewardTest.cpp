@@ -18,6 +18,7 @@ const minutes kOffset{120};
 // A game scene whose device clock the test sets.
 struct DailyGame {
     BoardGame game;
+    DailyGame() { game.keepDailyDialog = true; }
     DailyReward& daily() { return *DailyReward::instance; }
 
     // The device's local clock reads `local`.

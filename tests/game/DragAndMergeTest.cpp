@@ -97,13 +97,18 @@ TEST(DragAndMerge, DroppingALevelThreeOnALevelThreeMakesALevelFour) {
     }
 }
 
-// A second unlock while the panel is still open shows the second pair.
-TEST(DragAndMerge, TheOpenUnlockPanelShowsTheLatestPair) {
+// The unlock panel holds the board while it is open; once closed, a second
+// unlock opens it again on the second pair.
+TEST(DragAndMerge, TheOpenUnlockPanelHoldsTheBoardAndTheNextShowsTheLatestPair) {
     BoardGame game;
     game.restoreWith({{12, 3}, {13, 3}, {14, 4}});
     game.start();
     game.run("drag tile:12 tile:13");
     ASSERT_TRUE(BoardGame::shown(game.gm().getGyrixPanel));
+    EXPECT_EQ(game.script.runLine("drag tile:13 tile:14"),
+              "drag: 'tile:13' is behind the open 'GetGyrixPanel', which holds every touch");
+    ASSERT_EQ(game.board(), slotsWith({{13, 4}, {14, 4}}));
+    game.run("tap CloseUnlock");
     game.run("drag tile:13 tile:14");
     game.frames(1);
     ASSERT_EQ(game.board(), slotsWith({{14, 5}}));

@@ -169,3 +169,34 @@ TEST_F(PowerUp, TheOfferControlsOpenAndCloseThePanel) {
     EXPECT_TRUE(powerUnits().empty());
     EXPECT_EQ(game.store("PowerCount"), 0);
 }
+
+// A power-up unit granted just before FIGHT: its show ends in the battle,
+// and what comes back is what the battle allows, which is no buying at all;
+// nor do the controls come back over the outcome panel.
+TEST_F(PowerUp, AShowThatEndsInTheBattleBringsNoControlsBack) {
+    game.pref("LevelNumber", 5);
+    game.pref("Coins", 900000);
+    game.start();
+    gm().PowerFullGyrix();
+    game.advance(1);
+    game.run("call AttackManager.Aakramand");
+    AttackManager& registry = *AttackManager::instance;
+    ASSERT_TRUE(registry.isAttackStart);
+    size_t fighters = registry.players.size();
+    game.advance(2.5); // the show is over
+    EXPECT_FALSE(gm().PowerCam->activeInHierarchy());
+    for (const Ref<GameObject>& control :
+         {gm().completeUi, gm().spawnBtn, gm().rewardBtn, gm().upgradeBtn, gm().rareSpinBtn})
+        EXPECT_FALSE(control->activeInHierarchy()) << control->name;
+    EXPECT_NE(game.script.runLine("tap spawnBtn"), "");
+    EXPECT_EQ(game.store("Coins"), 900000);
+    EXPECT_EQ(registry.players.size(), fighters);
+
+    // A second grant's show ending after the outcome brings nothing back either.
+    gm().PowerFullGyrix();
+    gm().LevelComplete();
+    game.advance(3.5);
+    EXPECT_FALSE(gm().completeUi->activeInHierarchy());
+    for (const Ref<GameObject>& control : gm().objectsToTurnOff)
+        EXPECT_FALSE(control->activeInHierarchy()) << control->name;
+}

@@ -2,7 +2,7 @@
 
 #include "BoardFixture.h"
 #include "engine/ui/Image.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,12 @@
 // The rules designers are given for units, levels and the board, checked
 // when the main scene loads: each mutation of the shipped scene below breaks
-// one, and the load must stop naming the file, object and field.
+// one, and the load must stop naming the file, object and field; or, for a
+// balance rule a designer may break on purpose, warn and go on.
 
 #include "BoardFixture.h"
 #include "TempDir.h"
 #include "engine/core/Log.h"
+#include "scenes/MainScene.h"
 
 #include <cstdio>
 #include <fstream>
@@ -89,14 +91,6 @@ const BrokenRule kRules[] = {
     {"TemplateAnEnemy",
      [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["isPlayer"] = false; },
      "field 'gyrixs:4': 'Templates/Gyrix5' is an enemy; a template makes the player's units"},
-    {"MergeLosesHealth",
-     [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["health"] = 100; },
-     "field 'gyrixs:4': level 5 needs more than twice the health of the level below (100 <= 2 x"},
-    {"MergeLosesDamage",
-     [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["damage"] = 1; },
-     "field 'gyrixs:4': level 5 needs more than twice the damage of the level below (1 <= 2 x"},
-    {"MergeLosesForce", [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["force"] = 1; },
-     "field 'gyrixs:4': level 5 needs a higher force than the level below (1 <= "},
     {"FloorEntryNotATile", [](auto& s) { controller(s)["floor"][3] = "Canvas"; },
      "field 'floor:3': 'Canvas' is not a tile: it has no TileStatus"},
     {"SpecialEntryNotATile", [](auto& s) { controller(s)["specialFloor"][0] = "Canvas"; },
@@ -145,15 +139,38 @@ const BrokenRule kRules[] = {
      "-123.8"},
     {"LevelShownAtStart", [](auto& s) { object(s, "Levels/Level3")["active"] = true; },
      "field 'levels:2': 'Levels/Level3' must start inactive; the controller shows one level"},
+    {"NoLevels", [](auto& s) { controller(s)["levels"] = nlohmann::json::array(); },
+     "field 'levels': holds no level layout; a battle needs its enemies"},
+    {"EmptyFloor", [](auto& s) { controller(s)["floor"] = nlohmann::json::array(); },
+     "field 'floor': holds no tile; the board needs at least one"},
+    {"TileMissingFromTheFloor", [](auto& s) { controller(s)["floor"].erase(14); },
+     "field 'floor': 'Board/Tile14' is a tile (TileStatus) in neither floor nor specialFloor"},
+    {"TwoRootsOfOneName",
+     [](auto& s) {
+         s["objects"].push_back({{"name", "Board"}});
+     },
+     "object 'Board': another root object of the scene has this name"},
     {"LevelWithoutEnemies",
      [](auto& s) { object(s, "Levels/Level3")["children"] = nlohmann::json::array(); },
      "field 'levels:2': 'Levels/Level3' holds no enemy"},
-    {"StorePageWithAQuery",
+    {"StorePageWithoutAHost",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] = "https:///details?id=1";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
+    {"StorePageWithASpace",
      [](auto& s) {
          component(s, "Canvas/RateUs", "RateSystem")["StorePageURL"] =
-             "https://gyrix.example/app?id=1";
+             "https://gyrix.example/my app?id=1";
      },
-     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must not contain '?', "
+     "object 'Canvas/RateUs', component RateSystem, field 'StorePageURL': must be a well-formed "
+     "link with a host"},
+    {"FeedbackAddressWithAQuery",
+     [](auto& s) {
+         component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "a@gyrix.example?cc=b";
+     },
+     "object 'Canvas/RateUs', component RateSystem, field 'FeedbackEmail': must not contain '?', "
      "'&' or '#'"},
     {"FeedbackAddressLikeAnOption",
      [](auto& s) { component(s, "Canvas/RateUs", "RateSystem")["FeedbackEmail"] = "--help"; },
@@ -187,6 +204,117 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneRules, ::testing::ValuesIn(kRules),
                          [](const ::testing::TestParamInfo<BrokenRule>& info) {
                              return std::string(info.param.name);
                          });
+
+// Balance rules a designer may break on purpose: the scene loads and plays,
+// and the loader says once what it found, as a warning.
+TEST(SceneRulesBalance, ABrokenBalanceRuleWarnsOnceAndTheSceneLoads) {
+    const BrokenRule cases[] = {
+        {"MergeLosesHealth",
+         [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["health"] = 100; },
+         "field 'gyrixs:4': level 5 needs more than twice the health of the level below (100 <= "
+         "2 x"},
+        {"MergeLosesDamage",
+         [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["damage"] = 1; },
+         "field 'gyrixs:4': level 5 needs more than twice the damage of the level below (1 <= 2 "
+         "x"},
+        {"MergeLosesForce",
+         [](auto& s) { component(s, "Templates/Gyrix5", "GyrixData")["force"] = 1; },
+         "field 'gyrixs:4': level 5 needs a higher force than the level below (1 <= "},
+        {"EnemiesGrowWeaker",
+         [](auto& s) {
+             object(s, "Levels/Level4")["children"] = {{{"name", "Enemy1"},
+                                                        {"instance", "Templates/EnemyGyrix1"},
+                                                        {"position", {0, -123.8, 2}}}};
+         },
+         "field 'levels:3': 'Levels/Level4' has an enemy strength of 1, not more than the layout "
+         "before ("},
+    };
+    for (const BrokenRule& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scene = shippedMainScene();
+        c.mutate(scene);
+        LogCapture log;
+        BoardGame game;
+        bool built = false;
+        game.engine.scenes().registerScene(
+            "mutated", [&](SceneBuilder& b) { built = buildSceneFromJson(b, scene, "main.json"); });
+        game.engine.scenes().loadScene("mutated");
+        EXPECT_TRUE(built);
+        std::string expected = "scene file main.json: " + kController + c.message;
+        EXPECT_EQ(log.count(expected), 1u) << expected;
+        for (const LogEntry& e : log.sink().entries()) {
+            EXPECT_NE(e.level, LogLevel::Error) << e.text;
+            if (e.text.find(expected) != std::string::npos) {
+                EXPECT_EQ(e.level, LogLevel::Warning);
+            }
+        }
+    }
+}
+
+// The files of a run are built again at every level and in every simulated
+// battle: what they warn of is told once for the run.
+TEST(SceneRulesBalance, AWarningIsToldOncePerRunNotAtEveryBuild) {
+    TempDir dir("main-scene");
+    std::filesystem::copy_file(sceneDirectory() / "main_battle.json", dir / "main_battle.json");
+    nlohmann::json scene = shippedMainScene();
+    component(scene, "Templates/Gyrix5", "GyrixData")["force"] = 1;
+    std::ofstream(dir / "main.json") << scene.dump();
+    LogCapture log;
+    std::shared_ptr<const MainSceneFiles> files = MainSceneFiles::read(dir.path());
+    for (int engine = 0; engine < 2; ++engine) {
+        BoardGame game;
+        registerMainScene(game.engine, files);
+        for (int level = 1; level <= 2; ++level) {
+            game.engine.store().setInt("LevelNumber", level);
+            ASSERT_TRUE(game.engine.scenes().loadScene("main"));
+            EXPECT_TRUE(game.engine.app().failure().empty()) << game.engine.app().failure();
+        }
+    }
+    EXPECT_EQ(log.count("level 5 needs a higher force than the level below"), 1u);
+}
+
+// The game scene needs its controller and its battle registry: a file that
+// builds without either stops the run, naming the file.
+TEST(SceneRulesShipped, AGameSceneWithoutItsControllerOrBattleRegistryStops) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(nlohmann::json&)> mutate;
+        const char* message;
+    } cases[] = {
+        {"no objects", "main.json",
+         [](nlohmann::json& s) { s["objects"] = nlohmann::json::array(); },
+         "main.json: no object has the component GameManager (the game's controller)"},
+        {"no battle registry", "main_battle.json",
+         [](nlohmann::json& s) {
+             for (auto& o : s["objects"])
+                 if (o.contains("components")) {
+                     nlohmann::json kept = nlohmann::json::array();
+                     for (const auto& c : o["components"])
+                         if (c["type"] != "AttackManager") kept.push_back(c);
+                     o["components"] = kept;
+                 }
+         },
+         "main_battle.json: no object has the component AttackManager (the battle registry)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("main-scene");
+        for (const char* name : {"main.json", "main_battle.json"})
+            std::filesystem::copy_file(sceneDirectory() / name, dir / name);
+        std::ifstream in(dir / c.file);
+        nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, true);
+        in.close();
+        c.mutate(scene);
+        std::ofstream(dir / c.file) << scene.dump();
+        LogCapture log;
+        BoardGame game;
+        registerMainScene(game.engine, dir.path());
+        game.engine.scenes().loadScene("main");
+        EXPECT_EQ(game.engine.app().failure(), "the main scene cannot be built");
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+    }
+}
 
 // The shipped scene keeps every rule (a rule that the real data breaks would
 // stop every run).

@@ -1,6 +1,6 @@
 #include "FirebaseTestRun.h"
-#include "hub/Quorvex_AppsFlyer.h"
-#include "hub/ServiceSettings.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/ServiceSettings.h"
 
 #include <algorithm>
 #include <fstream>

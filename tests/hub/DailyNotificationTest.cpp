@@ -41,7 +41,7 @@ struct NotificationRun {
         ASSERT_TRUE(DeviceProfile::of(engine).set(assignment, &error)) << error;
     }
     const std::vector<ordered_json>& calls() {
-        return engine.service<NotificationStandIn>().calls();
+        return engine.context<NotificationStandIn>().calls();
     }
     std::vector<std::string> operations() {
         std::vector<std::string> out;

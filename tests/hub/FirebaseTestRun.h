@@ -2,7 +2,7 @@
 
 #include "QuorvexTestRun.h"
 #include "TempDir.h"
-#include "hub/FirebaseManager.h"
+#include "hub/analytics/FirebaseManager.h"
 #include "sdk/AnalyticsStandIn.h"
 #include "sdk/AttributionStandIn.h"
 

@@ -50,14 +50,14 @@ TEST(HubTestLog, HoldsThisRunsLogLinesAndRecordsInOrderAndNoOtherRunsLines) {
     test::TempDir dir("hubtest-log");
     Engine engine;
     engine.app().dataDir = dir.path();
-    HubTestLog& log = engine.service<HubTestLog>();
+    HubTestLog& log = engine.context<HubTestLog>();
     Log::get().info("HubTest: pressed");
-    engine.service<AdTraffic>().call("max", "interstitial", "unit", "load", {}, "filled");
+    engine.context<AdTraffic>().call("max", "interstitial", "unit", "load", {}, "filled");
     std::thread other([] {
         Engine elsewhere;
-        elsewhere.service<HubTestLog>();
+        elsewhere.context<HubTestLog>();
         Log::get().info("another run's line");
-        elsewhere.service<AdTraffic>().call("admob", "banner", "unit", "load", {}, "filled");
+        elsewhere.context<AdTraffic>().call("admob", "banner", "unit", "load", {}, "filled");
     });
     other.join();
     std::thread noEngine([] { Log::get().info("a line from a thread without an engine"); });
@@ -73,7 +73,7 @@ TEST(HubTestLog, HoldsThisRunsLogLinesAndRecordsInOrderAndNoOtherRunsLines) {
 
 TEST(HubTestLog, KeepsTheLatestLinesAndCountsAllOfThem) {
     Engine engine;
-    HubTestLog& log = engine.service<HubTestLog>();
+    HubTestLog& log = engine.context<HubTestLog>();
     const size_t total = HubTestLog::Capacity + 20;
     for (size_t i = 0; i < total; ++i)
         Log::get().info("line " + std::to_string(i));

@@ -133,12 +133,12 @@ TEST(InAppReviewLaunch, AShownSheetHoldsBackTheAppOpenAdOnTheReturn) {
     ReviewRun r({"review.launchSeconds=0.5", "review.sheetSeconds=3"});
     r.hub->openReviewDialogByGoogle(); // through the hub's next frame
     r.run.advance(1);
-    EXPECT_TRUE(r.review().engine().service<ReviewSheet>().shown());
+    EXPECT_TRUE(r.review().engine().context<ReviewSheet>().shown());
     EXPECT_TRUE(r.log.contains("Quorvex: The App is in Bckground"));
     EXPECT_FALSE(r.log.contains("Quorvex: The App is No Longer in Bckground"));
 
     r.run.advance(3); // the viewer closes the sheet
-    EXPECT_FALSE(r.review().engine().service<ReviewSheet>().shown());
+    EXPECT_FALSE(r.review().engine().context<ReviewSheet>().shown());
     EXPECT_EQ(r.log.count("Quorvex: The App is No Longer in Bckground"), 1u);
     EXPECT_EQ(r.log.count("Quorvex: Cannot Show Open Ads because they are Temporarily Disabled."),
               1u);

@@ -1,7 +1,7 @@
 #include "QuorvexTestRun.h"
 #include "TempDir.h"
 #include "engine/script/ControlScript.h"
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 #include <filesystem>
 #include <fstream>

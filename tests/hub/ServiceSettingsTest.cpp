@@ -1,10 +1,11 @@
-#include "hub/ServiceSettings.h"
+#include "hub/state/ServiceSettings.h"
 
 #include "TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace gyrix;
 
@@ -20,8 +21,10 @@ void PrintTo(const LinkSetting& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The rating dialog's links go into the opened link as they are: a value
-// that could add parameters, cut the link or pass for an option is refused.
+// The store page is opened as it is, without a shell: any well-formed web
+// link stands, with its query; the feedback address goes into a mail link
+// before "?subject=", so it may add no parameter and cut nothing. Neither may
+// pass for an option.
 const LinkSetting kLinkSettings[] = {
     {"Address", R"({"FeedbackEmail": "team@gyrix.example"})", nullptr},
     {"AddressWithPlus", R"({"FeedbackEmail": "team+games@gyrix.example"})", nullptr},
@@ -34,37 +37,80 @@ const LinkSetting kLinkSettings[] = {
     {"AddressLikeAnOption", R"({"FeedbackEmail": "--help"})",
      "'FeedbackEmail' must not begin with '-'"},
     {"AddressEmpty", R"({"FeedbackEmail": ""})", "'FeedbackEmail' must not be empty"},
+    {"AddressNotAText", R"({"FeedbackEmail": 7})", "'FeedbackEmail' must be a text"},
     {"StorePage", R"({"StorePageURL": "https://gyrix.example/app/com.gyrix.game"})", nullptr},
-    {"StorePageWithAQuery", R"({"StorePageURL": "https://gyrix.example/app?id=com.gyrix.game"})",
-     "'StorePageURL' must not contain '?', '&' or '#'"},
-    {"StorePageWithAFragment", R"({"StorePageURL": "https://gyrix.example/app#reviews"})",
-     "'StorePageURL' must not contain '?', '&' or '#'"},
+    {"StorePageWithAQuery",
+     R"({"StorePageURL": "https://store.example/store/apps/details?id=com.studio.game&hl=en"})",
+     nullptr},
+    {"StorePageWithAFragment", R"({"StorePageURL": "http://gyrix.example/app#reviews"})", nullptr},
+    {"StorePageWithAPort", R"({"StorePageURL": "https://gyrix.example:8443/app"})", nullptr},
     {"StorePageLikeAnOption", R"({"StorePageURL": "-https://gyrix.example"})",
      "'StorePageURL' must not begin with '-'"},
+    {"StorePageWithANewline", R"({"StorePageURL": "https://gyrix.example/app\nX: 1"})",
+     "'StorePageURL' must not contain control characters"},
+    {"StorePageWithATab", R"({"StorePageURL": "https://gyrix.example/\tapp"})",
+     "'StorePageURL' must not contain control characters"},
     {"StorePageNotAWebLink", R"({"StorePageURL": "file:///etc/passwd"})",
      "'StorePageURL' must begin with https:// or http://"},
+    {"StorePageWithASpace", R"({"StorePageURL": "https://gyrix.example/my app"})",
+     "'StorePageURL' must be a well-formed link with a host"},
+    {"StorePageWithoutAHost", R"({"StorePageURL": "https:///app"})",
+     "'StorePageURL' must be a well-formed link with a host"},
     {"OtherKeysTakeAnyText", R"({"AppsFlyerDevKey": "-a?b&c#"})", nullptr},
 };
 
 class LinkSettings : public ::testing::TestWithParam<LinkSetting> {};
 
-TEST_P(LinkSettings, AValueThatWouldChangeTheLinkIsRefusedNamingItsKey) {
+// A refused member is refused alone: the line names it and why, and every
+// other member of the file applies.
+TEST_P(LinkSettings, AValueAgainstItsRuleIsRefusedAloneNamingItsKey) {
     test::TempDir dir("service-settings");
     std::ofstream(dir / "config.json")
         << std::string(GetParam().config).insert(1, R"("ApplovinSDKKey": "k-1", )");
     ServiceSettings settings;
     std::string error;
-    bool loaded = settings.load(dir / "config.json", &error);
+    std::vector<std::string> refused;
+    EXPECT_TRUE(settings.load(dir / "config.json", &error, &refused)) << error;
+    EXPECT_EQ(settings.text("ApplovinSDKKey"), "k-1");
     if (!GetParam().problem) {
-        EXPECT_TRUE(loaded) << error;
-        EXPECT_EQ(settings.text("ApplovinSDKKey"), "k-1");
+        EXPECT_TRUE(refused.empty()) << refused.front();
         return;
     }
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(error, "the configuration file '" + (dir / "config.json").string() +
-                         "': " + GetParam().problem);
-    // Nothing of the file is applied, the good members neither.
-    EXPECT_EQ(settings.text("ApplovinSDKKey"), std::nullopt);
+    EXPECT_EQ(refused,
+              std::vector<std::string>{"the configuration file '" + (dir / "config.json").string() +
+                                       "': " + GetParam().problem});
+    EXPECT_EQ(settings.text("StorePageURL"), std::nullopt);
+    EXPECT_EQ(settings.text("FeedbackEmail"), std::nullopt);
+}
+
+// A studio's usual file: its store link with a query stands, and a bad member
+// beside it costs nothing but itself.
+TEST(LinkSettings, OneRefusedKeyLeavesTheOthersApplied) {
+    test::TempDir dir("service-settings");
+    std::ofstream(dir / "config.json")
+        << R"({"StorePageURL": "https://store.example/details?id=com.studio.game",)"
+        << R"( "FeedbackEmail": "help@studio.example", "AppsFlyerDevKey": ["not", "a text"]})";
+    ServiceSettings settings;
+    std::string error;
+    std::vector<std::string> refused;
+    ASSERT_TRUE(settings.load(dir / "config.json", &error, &refused)) << error;
+    EXPECT_EQ(settings.text("StorePageURL"), "https://store.example/details?id=com.studio.game");
+    EXPECT_EQ(settings.text("FeedbackEmail"), "help@studio.example");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("'AppsFlyerDevKey' must be a text"), std::string::npos);
+    EXPECT_EQ(refused[0].find("not"), refused[0].find("not a text")) << "never the value";
+}
+
+// A file that is no JSON object applies nothing.
+TEST(LinkSettings, AMalformedFileLeavesNoSettingBehind) {
+    test::TempDir dir("service-settings");
+    std::ofstream(dir / "config.json") << R"({"FeedbackEmail": "a@b.example", )";
+    ServiceSettings settings;
+    settings.set("FeedbackEmail", "earlier@b.example");
+    std::string error;
+    EXPECT_FALSE(settings.load(dir / "config.json", &error));
+    EXPECT_NE(error.find("the configuration file"), std::string::npos);
+    EXPECT_EQ(settings.text("FeedbackEmail"), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkSettings, ::testing::ValuesIn(kLinkSettings),

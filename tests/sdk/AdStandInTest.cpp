@@ -200,7 +200,7 @@ TEST_F(AdStandIns, ADestroyedOrDetachedAdmobViewSendsNothingMore) {
     frames(12);
     EXPECT_TRUE(seen.empty()) << withFrames(seen);
     // The detached one is still on screen, the destroyed one is not.
-    std::vector<ScreenBanner> banners = engine.service<AdScreen>().banners();
+    std::vector<ScreenBanner> banners = engine.context<AdScreen>().banners();
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0].unit, "banner-b");
 }
@@ -218,7 +218,7 @@ TEST_F(AdStandIns, AnAdmobBannerClickIsItsFullScreenOpenedEventAndTheReturnItsCl
     view->OnAdFullScreenContentClosed = [&] { note("closed"); };
     view->LoadAd({});
     frames(12);
-    ASSERT_EQ(engine.service<AdScreen>().click("banner"), "");
+    ASSERT_EQ(engine.context<AdScreen>().click("banner"), "");
     frames(2);
     EXPECT_EQ(names(), std::vector<std::string>{"opened"});
     EXPECT_EQ(focus, std::vector<bool>{false});
@@ -252,7 +252,7 @@ TEST_F(AdStandIns, MaxKeepsOneBannerPerUnitAndAnswersOneCreatedBeforeInitialisat
     max.ShowBanner("unit-1");
     frames(12);
     EXPECT_EQ(names(), std::vector<std::string>{"loaded unit-1 BANNER"});
-    std::vector<ScreenBanner> banners = engine.service<AdScreen>().banners();
+    std::vector<ScreenBanner> banners = engine.context<AdScreen>().banners();
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0].anchor, "bottomCenter");
 }
@@ -292,7 +292,7 @@ TEST_F(AdStandIns, ADisplayFailureIsReportedAndNothingGoesOnScreen) {
     max.LoadInterstitial("inter");
     frames(12);
     max.ShowInterstitial("inter");
-    EXPECT_EQ(engine.service<AdScreen>().fullScreen(), nullptr);
+    EXPECT_EQ(engine.context<AdScreen>().fullScreen(), nullptr);
     frames(2);
     EXPECT_EQ(names(), std::vector<std::string>{"failed inter: Cannot play"});
 }

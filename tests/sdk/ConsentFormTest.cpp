@@ -37,7 +37,7 @@ TEST(ConsentForm, InTheWindowThePersonsChoiceIsTheAnswer) {
     for (bool consent : {true, false}) {
         SCOPED_TRACE(consent ? "consents" : "does not consent");
         RequiredForm device(false, !consent);
-        ConsentForm& form = device.engine.service<ConsentForm>();
+        ConsentForm& form = device.engine.context<ConsentForm>();
         for (int i = 0; i < 600; ++i)
             device.engine.frame(0.1f);
         ASSERT_TRUE(form.shown());
@@ -60,6 +60,6 @@ TEST(ConsentForm, HeadlessTheProfileAnswers) {
     for (int i = 0; i < 30 && !device.dismissed; ++i)
         device.engine.frame(0.1f);
     EXPECT_TRUE(device.dismissed);
-    EXPECT_FALSE(device.engine.service<ConsentForm>().shown());
+    EXPECT_FALSE(device.engine.context<ConsentForm>().shown());
     EXPECT_FALSE(device.standIn.canRequestAds());
 }

@@ -125,6 +125,13 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
         {"appUpdate.stalenessDays=1.5", "'appUpdate.stalenessDays' must be a whole number"},
         {"appUpdate.priority=6", "'appUpdate.priority' must be from 0 to 5"},
         {"review.sheetSeconds=601", "'review.sheetSeconds' must be from 0 to 600"},
+        {"admob.currency=", "'admob.currency' must be an ISO 4217 currency code"},
+        {"admob.currency=usd", "'admob.currency' must be an ISO 4217 currency code, three "
+                               "capital letters such as USD or EUR; not \"usd\""},
+        {"admob.currency=EURO", "'admob.currency' must be an ISO 4217 currency code"},
+        {"admob.currency=XYZ", "'admob.currency' must be an ISO 4217 currency code"},
+        {"admob.currency=US", "'admob.currency' must be an ISO 4217 currency code"},
+        {"admob.currency=D A", "'admob.currency' must be an ISO 4217 currency code"},
     };
     for (const Case& c : cases) {
         error.clear();
@@ -135,6 +142,11 @@ TEST_F(Profile, SetRejectsWhatItCannotUse) {
     }
     EXPECT_EQ(profile.at("consent.required"), false);
     EXPECT_EQ(profile.at("consent.seconds"), 0.2);
+    // Every code the standard lists is taken.
+    for (const char* code : {"USD", "EUR", "JPY", "INR", "CHF"}) {
+        EXPECT_TRUE(profile.set(std::string("admob.currency=") + code, &error)) << error;
+        EXPECT_EQ(profile.at("admob.currency"), code);
+    }
 }
 
 TEST_F(Profile, ReachabilityReachesTheEngine) {

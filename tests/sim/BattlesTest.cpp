@@ -1,6 +1,8 @@
 #include "sim/Battles.h"
 
 #include "CaseName.h"
+#include "scenes/MainScene.h"
+#include "sim/SimGame.h"
 #include "sim/SimReport.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ TEST(PlayBattle, AStrongBoardWinsAndIsPaid) {
     BattleResult r = battle(1, "15x5");
     EXPECT_EQ(r.outcome, BattleResult::Outcome::Won);
     EXPECT_GT(r.payout, 0);
-    EXPECT_GT(r.seconds, 0);
+    EXPECT_GT(r.frames, 0);
     EXPECT_EQ(r.unitsLost, 0);
 }
 
@@ -70,7 +72,7 @@ TEST(PlayBattle, AWeakBoardLosesAllItsUnits) {
 TEST(PlayBattle, ABattlePastTheLimitIsCutOffUnpaid) {
     BattleResult r = battle(20, "15x3", 0.5);
     EXPECT_EQ(r.outcome, BattleResult::Outcome::TimedOut);
-    EXPECT_NEAR(r.seconds, 0.5, 0.05);
+    EXPECT_NEAR(r.seconds(), 0.5, 0.02);
     EXPECT_EQ(r.payout, 0);
 }
 
@@ -81,8 +83,12 @@ TEST(PlayBattle, RefusesABoardTheSceneCannotHold) {
 
 TEST(Summarize, CountsACutOffBattleAsNoWinAndLeavesItOutOfTheLength) {
     using O = BattleResult::Outcome;
-    LevelSummary s =
-        summarize(3, {{O::Won, 4, 100, 0}, {O::Lost, 8, 50, 3}, {O::TimedOut, 120, 0, 1}});
+    LevelTally t;
+    t.level = 3;
+    for (BattleResult r : {BattleResult{O::Won, 240, 100, 0}, BattleResult{O::Lost, 480, 50, 3},
+                           BattleResult{O::TimedOut, 7200, 0, 1}})
+        t.add(r);
+    LevelSummary s = summarize(t);
     EXPECT_EQ(s.runs, 3);
     EXPECT_EQ(s.wins, 1);
     EXPECT_EQ(s.timeouts, 1);
@@ -90,6 +96,27 @@ TEST(Summarize, CountsACutOffBattleAsNoWinAndLeavesItOutOfTheLength) {
     EXPECT_DOUBLE_EQ(s.p95Seconds, 8);
     EXPECT_DOUBLE_EQ(s.meanPayout, 50);
     EXPECT_DOUBLE_EQ(s.meanUnitsLost, 4.0 / 3);
+}
+
+// The engines of a run copy the scene built once (and its navigation mesh)
+// instead of building it from the files: the battles are the same.
+TEST(SimScene, ABattleOnTheSharedSceneIsTheBattleBuiltFromTheFiles) {
+    std::shared_ptr<const SimScene> scene = SimScene::read({});
+    std::shared_ptr<const MainSceneFiles> files = scene->files();
+    for (int level : {3, 9, 15})
+        for (uint64_t seed : {1, 2}) {
+            // One engine at a time: the game's singletons are those of the engine running.
+            auto play = [&](BattleGame&& game) {
+                game.prepare(level, parseBoard("2x4,3x2"));
+                return game.fight(120);
+            };
+            BattleResult a = play(BattleGame(seed, *scene));
+            BattleResult b = play(BattleGame(std::make_unique<SimGame>(seed, files)));
+            EXPECT_EQ(a.outcome, b.outcome) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.frames, b.frames) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.payout, b.payout) << "level " << level << " seed " << seed;
+            EXPECT_EQ(a.unitsLost, b.unitsLost) << "level " << level << " seed " << seed;
+        }
 }
 
 // Every battle is its own engine with its own seed: the thread count and
@@ -101,9 +128,9 @@ TEST(RunBattles, GiveTheSameFiguresOnOneThreadAndOnMany) {
     o.runs = 6;
     o.board = parseBoard("15x3");
     o.threads = 1;
-    std::string one = battlesJson(runBattles(o, nullptr)).dump();
+    std::string one = battlesJson(summarize(runBattles(o, nullptr))).dump();
     o.threads = 5;
-    EXPECT_EQ(battlesJson(runBattles(o, nullptr)).dump(), one);
+    EXPECT_EQ(battlesJson(summarize(runBattles(o, nullptr))).dump(), one);
 }
 
 } // namespace

@@ -58,9 +58,9 @@ TEST(RunCampaign, GivesTheSameFiguresOnOneThreadAndOnMany) {
     CampaignOptions o = options(Policy::Coins, 4);
     o.players = 4;
     o.threads = 1;
-    std::string one = campaignJson(runCampaign(o, nullptr)).dump();
+    std::string one = campaignJson(summarize(runCampaign(o, nullptr))).dump();
     o.threads = 4;
-    EXPECT_EQ(campaignJson(runCampaign(o, nullptr)).dump(), one);
+    EXPECT_EQ(campaignJson(summarize(runCampaign(o, nullptr))).dump(), one);
 }
 
 // Players whose battles run out before the last level count as stuck where
@@ -69,7 +69,7 @@ TEST(RunCampaign, CountsPlayersStuckWhereTheirAttemptsRanOut) {
     CampaignOptions o = options(Policy::Coins, 30);
     o.players = 2;
     o.attempts = 2;
-    std::vector<CampaignLevel> levels = runCampaign(o, nullptr);
+    std::vector<CampaignLevel> levels = summarize(runCampaign(o, nullptr));
     int stuck = 0, attempts = 0;
     for (const CampaignLevel& l : levels)
         stuck += l.stuck, attempts += l.attempts;
@@ -111,7 +111,7 @@ TEST(RunBattles, RefusesALevelWithoutABoard) {
     o.boardOfLevel = {{1, {3, 3}}};
     EXPECT_THROW(runBattles(o, nullptr), std::invalid_argument);
     o.boardOfLevel[2] = {3, 3};
-    EXPECT_EQ(runBattles(o, nullptr).size(), 2u);
+    EXPECT_EQ(runBattles(o, nullptr).levels.size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/scene_format/SceneDescription.h"
 #include "scenes/MainScene.h"
 #include "sim/Battles.h"
+#include "sim/OutputFile.h"
 #include "sim/SimGame.h"
 
 #include <filesystem>
@@ -46,17 +47,17 @@ TEST(BattlesComparison, ShowsBothRunsAndTheChangeLevelByLevel) {
 TEST(SceneDir, PlaysTheSceneFilesOfTheGivenFolder) {
     test::TempDir dir("sim-scenes");
     std::filesystem::copy_file(sceneDirectory() / "main_battle.json", dir / "main_battle.json");
-    EXPECT_THROW(SimGame::readScene(dir.path()), std::runtime_error); // no main.json
+    EXPECT_THROW(SimScene::read(dir.path()), std::runtime_error); // no main.json
     std::filesystem::copy_file(sceneDirectory() / "main.json", dir / "main.json");
-    EXPECT_EQ(SimGame::readScene(dir.path())->dir, dir.path());
+    EXPECT_EQ(SimScene::read(dir.path())->files()->dir, dir.path());
 }
 
 TEST(WriteFile, LeavesNoFileBehindWhenTheFolderIsMissing) {
     test::TempDir dir("sim-out");
     std::string file = (dir / "missing" / "out.json").string();
-    EXPECT_THROW(writeFile(file, "{}"), std::runtime_error);
+    EXPECT_THROW(writeOutputFile(file, "{}"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(file));
-    writeFile((dir / "out.json").string(), "{}\n");
+    writeOutputFile((dir / "out.json").string(), "{}\n");
     std::ifstream in(dir / "out.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{}\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.json.part"));

@@ -53,7 +53,7 @@ TEST(RunParallel, RunsEveryJobOnceWhateverTheThreads) {
     for (int threads : {1, 3, 0}) {
         std::vector<std::atomic<int>> runs(97);
         runParallel(
-            97, threads, [&](int i) { runs[size_t(i)]++; }, nullptr);
+            97, threads, [&](int64_t i, int) { runs[size_t(i)]++; }, nullptr);
         for (auto& r : runs)
             EXPECT_EQ(r, 1) << threads << " threads";
     }
@@ -63,7 +63,7 @@ TEST(RunParallel, HandsBackTheErrorOfAJobAndStops) {
     std::atomic<int> ran{0};
     EXPECT_THROW(runParallel(
                      10000, 4,
-                     [&](int i) {
+                     [&](int64_t i, int) {
                          ran++;
                          if (i == 5) throw std::runtime_error("job 5 failed");
                          // Jobs that take a while, as battles do: on a busy

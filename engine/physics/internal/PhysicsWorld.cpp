@@ -323,7 +323,15 @@ struct RayWalk : btBroadphaseRayCallback {
 // ---- lifetime ----
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and collision
+    // algorithms, about 4 MB made and cleared with every world (an engine per
+    // simulated battle pays for it each time). A battle has a few hundred
+    // pairs at most; past the pools Bullet takes from the heap, with the
+    // same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // Flat faces meeting get several contact points from the first touch
     // (perturbed tests); with one point a standing body rocks and creeps. Box
@@ -375,7 +383,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::of(Engine& engine) {
-    return engine.findService<PhysicsWorld>();
+    return engine.findContext<PhysicsWorld>();
 }
 
 void PhysicsWorld::install(Engine& engine) {
@@ -388,7 +396,7 @@ void PhysicsWorld::install(Engine& engine) {
         gCalculateCombinedRestitutionCallback = averageRestitution;
         return true;
     }();
-    PhysicsWorld& world = engine.service<PhysicsWorld>();
+    PhysicsWorld& world = engine.context<PhysicsWorld>();
     engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }
 

@@ -1,12 +1,11 @@
-#include "hub/FirebaseManager.h"
+#include "hub/analytics/FirebaseManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Saturating.h"
-#include "hub/GooglePlayReviewManager.h"
-#include "hub/Quorvex.h"
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
+#include "hub/state/HubState.h"
 #include "sdk/ServiceQueue.h"
 
 #include <algorithm>
@@ -108,7 +107,7 @@ FirebaseManager* FirebaseManager::Instance() {
 }
 
 void FirebaseManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 template <class F> auto FirebaseManager::onMainThread(F handler) {
@@ -136,7 +135,7 @@ void FirebaseManager::InitializeFirebase() {
 }
 
 void FirebaseManager::onDependencies(DependencyStatus status) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) {
         Log::get().error("remote configuration: there is no hub to configure");
         return;
@@ -154,7 +153,7 @@ void FirebaseManager::onDependencies(DependencyStatus status) {
     RemoteConfigSdk::get().setDefaults(defaults, onMainThread([this](bool) { onDefaultsSet(); }));
 }
 
-RemoteDefaults FirebaseManager::buildDefaults(const Quorvex& hub) const {
+RemoteDefaults FirebaseManager::buildDefaults(const HubState& hub) const {
     RemoteDefaults table;
     table.add("SDKEnableLogs", hub.EnableLogs);
     table.add("SDKDoubleBannerAds", hub.DoubleBannerAds);
@@ -163,8 +162,8 @@ RemoteDefaults FirebaseManager::buildDefaults(const Quorvex& hub) const {
     table.add("SDKTestMode", false);
     table.add("SDKEnableQualityControl", hub.EnableQualityControl);
     table.add("SDK_adTimerInter", int64_t(hub.adTimerInter));
-    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
-    table.add("SDKEnableInAppReview", review && review->EnableInAppReview);
+    bool* review = hub.inAppReviewSwitch();
+    table.add("SDKEnableInAppReview", review && *review);
     table.add("SDKisBannerAdaptive", hub.isBannerAdaptive);
     table.add("SDKEnableFirebaseLogs", hub.enableFirebaseLogs);
     table.add("SDKmaxWaitToShowOpenAd", int64_t(7));
@@ -193,7 +192,7 @@ void FirebaseManager::callFirebaseCustomDefaults() {
 void FirebaseManager::onDefaultsSet() {
     _FirebaseOkToUse = true;
     log("Firebase is ready");
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) return;
     if (!hub->GetValuesFromFirebase) {
         // Nothing else would move the start-up on: the app would stay in the
@@ -217,7 +216,7 @@ void FirebaseManager::onFetched(const FetchResult& fetchTask) {
 }
 
 void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied either way*/) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub) {
         Log::get().error("remote configuration: there is no hub to apply the values to");
         return;
@@ -240,9 +239,9 @@ void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied eith
     SDKSessionNumberToShowOpenAdFrom = narrow(rc.getLong("SDKSessionNumberToShowOpenAdFrom"));
     hub->areIntertitialsAdmob = rc.getBool("SDKareIntertitialsAdmob");
     hub->areRewardedAdmob = rc.getBool("SDKareRewardedAdmob");
-    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
-    if (review) review->EnableInAppReview = rc.getBool("SDKEnableInAppReview");
-    bool enableInAppReview = review && review->EnableInAppReview;
+    bool* review = hub->inAppReviewSwitch();
+    if (review) *review = rc.getBool("SDKEnableInAppReview");
+    bool enableInAppReview = review && *review;
     hub->isRVInterAdmob = rc.getBool("isRVInterAdmob");
     hub->isBannerCollapseable = rc.getBool("isBannerCollapseable");
     logAdRequests = rc.getBool("LogAdRequests");
@@ -293,7 +292,7 @@ void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied eith
     hub->isInternetAvailable();
 }
 
-void FirebaseManager::finishStart(Quorvex& hub, bool firebaseAvailable) {
+void FirebaseManager::finishStart(HubState& hub, bool firebaseAvailable) {
     hub.startOpenAdFlow();
     hub.isInternetAvailable();
     Quorvex_AppsFlyer::Instance()->initAppsFlyer(firebaseAvailable);
@@ -335,7 +334,7 @@ void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
 }
 
 void FirebaseManager::updateSessionNumber() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     int current = hub ? hub->SDKsessionNumber : 0;
     int session = saturatingAdd(engine_.store().getInt("SDKsessionNumber", current), 1);
     if (hub) hub->SDKsessionNumber = session;
@@ -344,7 +343,7 @@ void FirebaseManager::updateSessionNumber() {
 }
 
 bool FirebaseManager::shouldShowOpenAdsBasedOnSessionNo() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     bool show = (hub ? hub->SDKsessionNumber : 0) >= SDKSessionNumberToShowOpenAdFrom;
     log(show ? "Session Check Matched for OpenAds. Should Show OpenAds."
              : "OpenAds are Disabled because of Session Numbers.");
@@ -354,7 +353,7 @@ bool FirebaseManager::shouldShowOpenAdsBasedOnSessionNo() {
 // ---- Analytics -------------------------------------------------------------------
 
 bool FirebaseManager::customEventsOn() {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (hub && !hub->enableFirebaseLogs) {
         log("Firebase Custom Logs are Disabled. No Custom event will be logged.");
         return false;
@@ -505,7 +504,7 @@ void FirebaseManager::logMaxAdImpression(const MaxAdInfo& maxAdData) {
 }
 
 void FirebaseManager::logFirstSessionImpression(AdFormats adFormat) {
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     if (!hub || hub->SDKsessionNumber > 1) return;
     switch (adFormat) {
     case AdFormats::Banner:

@@ -11,9 +11,9 @@ enum class ScreenOrientation { Portrait, Landscape, AutoRotation };
 
 // What the app asks of the platform: quitting, its identity, opening links,
 // reachability, orientation and the screen sleep timeout.
-class AppServices {
+class Application {
 public:
-    explicit AppServices(bool headless) : headless_(headless) {}
+    explicit Application(bool headless) : headless_(headless) {}
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -1,4 +1,4 @@
-#include "engine/core/AppServices.h"
+#include "engine/core/Application.h"
 
 #include "engine/core/Log.h"
 
@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace gyrix {
 
-bool AppServices::openURL(const std::string& url) {
+bool Application::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     if (headless_) {
         Log::get().info("open URL (headless, not opened): " + url);
@@ -57,7 +57,7 @@ bool AppServices::openURL(const std::string& url) {
 #endif
 }
 
-bool AppServices::isReachable() const {
+bool Application::isReachable() const {
     if (reachable_) return *reachable_;
 #ifdef __EMSCRIPTEN__
     // In Node (a headless run) there is no navigator: reachable.

@@ -1,10 +1,10 @@
-#include "hub/Quorvex_AppsFlyer.h"
+#include "hub/analytics/Quorvex_AppsFlyer.h"
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
-#include "hub/FirebaseManager.h"
-#include "hub/Quorvex.h"
-#include "hub/ServiceSettings.h"
+#include "hub/analytics/FirebaseManager.h"
+#include "hub/state/HubState.h"
+#include "hub/state/ServiceSettings.h"
 #include "sdk/PushTokenSdk.h"
 
 namespace gyrix {
@@ -12,12 +12,12 @@ namespace gyrix {
 Quorvex_AppsFlyer* Quorvex_AppsFlyer::Instance() {
     Engine& engine = Engine::running();
     // The bare tracker belongs to the engine, like the registered one.
-    if (!_Instance.get(engine)) _Instance.set(engine, &engine.service<Quorvex_AppsFlyer>());
+    if (!_Instance.get(engine)) _Instance.set(engine, &engine.context<Quorvex_AppsFlyer>());
     return _Instance.get(engine);
 }
 
 void Quorvex_AppsFlyer::log(const std::string& msg) const {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance()) hub->log(msg);
 }
 
 const FieldTableBase& Quorvex_AppsFlyer::fields() {
@@ -56,7 +56,7 @@ void Quorvex_AppsFlyer::initAppsFlyer(bool firebaseAvailable) {
     }
     if (AppsFlyerInit_Sent) return; // once per run
     callbackNotSet = true;
-    Quorvex* hub = Quorvex::Instance();
+    HubState* hub = HubState::Instance();
     bool debug = hub && hub->isTestModeEnabled;
     AttributionSdk& sdk = AttributionSdk::get();
     sdk.setIsDebug(debug);

@@ -1,4 +1,4 @@
-#include "engine/systems/EngineSystems.h"
+#include "engine/install/EngineInstall.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -71,7 +71,7 @@ void installTouchCommands(Engine& engine, ControlScript& script) {
     });
 }
 
-void installEngineSystems(Engine& engine, ControlScript& script) {
+void installEngine(Engine& engine, ControlScript& script) {
     installPhysics(engine);
     installNavigation(engine);
     installTouchInput(engine);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gyrix {
 
@@ -19,10 +20,13 @@ class Engine;
 // logged. Each engine has its own settings, empty until loaded.
 //
 // The rating dialog's links are settings too: "StorePageURL" (the app's store
-// page, http or https) and "FeedbackEmail" (the address poor ratings are
-// mailed to). Both go into a link as they are, so neither may hold "?", "&"
-// or "#" (which would add parameters or cut the link) nor begin with "-"
-// (which the opener would take for an option).
+// page) and "FeedbackEmail" (the address poor ratings are mailed to). The
+// store page is opened as it is, without a shell: any well-formed http or
+// https link stands, with its query ("...details?id=com.studio.game"), but no
+// control character and no leading "-" (which an opener could take for an
+// option). The address is spliced into a mail link before "?subject=", so it
+// may hold no "?", "&" or "#" (which would add parameters or cut the link)
+// and may not begin with "-" either.
 class ServiceSettings {
 public:
     static ServiceSettings& of(Engine& engine);
@@ -32,8 +36,11 @@ public:
 
     // Replaces the settings with the file's. A missing file is no error (the
     // scene's values stand); an unreadable or malformed one is, and leaves no
-    // setting behind.
-    bool load(const std::filesystem::path& file, std::string* error);
+    // setting behind. A member that cannot stand (no text, or a link against
+    // its rule) is refused alone: the others apply, and `refused` gets a line
+    // per refused member naming it and why (never its value: it may be a key).
+    bool load(const std::filesystem::path& file, std::string* error,
+              std::vector<std::string>* refused = nullptr);
     void clear() { values_.clear(); }
     void set(std::string name, std::string value) { values_[std::move(name)] = std::move(value); }
 

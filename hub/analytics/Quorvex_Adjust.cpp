@@ -1,4 +1,4 @@
-#include "hub/Quorvex_Adjust.h"
+#include "hub/analytics/Quorvex_Adjust.h"
 
 #include "engine/core/Engine.h"
 #include "engine/scene_format/FieldTable.h"
@@ -8,7 +8,7 @@ namespace gyrix {
 Quorvex_Adjust* Quorvex_Adjust::Instance() {
     Engine& engine = Engine::running();
     // The bare tracker belongs to the engine, like the registered one.
-    if (!_Instance.get(engine)) _Instance.set(engine, &engine.service<Quorvex_Adjust>());
+    if (!_Instance.get(engine)) _Instance.set(engine, &engine.context<Quorvex_Adjust>());
     return _Instance.get(engine);
 }
 

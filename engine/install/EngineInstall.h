@@ -5,11 +5,11 @@ namespace gyrix {
 class Engine;
 class ControlScript;
 
-// Installs every engine system on an engine, in the order the app needs:
+// Installs every engine module on an engine, in the order the app needs:
 // physics, navigation, touch input with its script commands, audio, tween and
 // the render components. Their component types are registered here, before
 // any scene file names them.
-void installEngineSystems(Engine& engine, ControlScript& script);
+void installEngine(Engine& engine, ControlScript& script);
 
 // The script's touch commands (`tap NAME`, `drag FROM TO`: see
 // TouchInput::tap and TouchInput::drag) and the state members of the

@@ -18,6 +18,7 @@ void GameManager::payOut(Text* label) {
 void GameManager::LevelComplete() {
     if (isLevelWin) return;
     isLevelWin = true;
+    showPhaseControls();
     if (levelWinPanel) levelWinPanel->setActive(true);
     playOneShot(lvlWinSound);
     SettingsStore& store = engine().store();
@@ -30,6 +31,7 @@ void GameManager::LevelComplete() {
 void GameManager::LevelFailed() {
     if (isLevelWin) return;
     isLevelWin = true;
+    showPhaseControls();
     if (levelFailedPanel) levelFailedPanel->setActive(true);
     playOneShot(lvlFailSound);
     SettingsStore& store = engine().store();

@@ -16,7 +16,7 @@
 namespace gyrix {
 
 class Engine;
-class Quorvex;
+class HubState;
 
 // Remote configuration and analytics. Once per run it hands the service the
 // in-app defaults, fetches and activates the remote values and writes them
@@ -142,8 +142,8 @@ private:
     void onFetched(const FetchResult& fetchTask);
     // Everything after the values, or their absence, is settled: attribution,
     // the start request, the connectivity check.
-    void finishStart(Quorvex& hub, bool firebaseAvailable);
-    RemoteDefaults buildDefaults(const Quorvex& hub) const;
+    void finishStart(HubState& hub, bool firebaseAvailable);
+    RemoteDefaults buildDefaults(const HubState& hub) const;
     bool customEventsOn();
     bool ready(std::string_view notReadyMessage);
     void send(std::string_view eventName, std::vector<AnalyticsParameter> parameters);

@@ -73,7 +73,7 @@ void GameManager::PowerFullGyrix() {
     ++powerShows_;
     StartRoutine(PowerCamOff(unit, effect));
     setActive(powerFullSpinnerPanel, false);
-    setActive(completeUi, false);
+    showPhaseControls();
     store.setInt("PowerCount", saturatingAdd(store.getInt("PowerCount", 0), powerCount));
     ++powerCount;
 }
@@ -84,7 +84,8 @@ Routine GameManager::PowerCamOff(Ref<GameObject> unit, Ref<GameObject> effect) {
     GyrixData* data = unit ? unit->getComponent<GyrixData>() : nullptr;
     if (data && data->powerCam && PowerCam == data->powerCam && PowerCam->activeInHierarchy())
         PowerCam->setActive(false);
-    if (--powerShows_ == 0) setActive(completeUi, true);
+    --powerShows_;
+    showPhaseControls();
     if (effect) engine().destroy(*effect);
     if (unit) setKinematic(*unit, true);
     if (engine().store().getInt("PowerCount", 0) > kLastOffered) setActive(rareSpinBtn, false);
