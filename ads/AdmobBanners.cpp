@@ -26,27 +26,30 @@ const FieldTableBase& AdmobBanners::fields() {
 }
 
 AdmobBanners* AdmobBanners::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<AdmobBanners>() : nullptr;
+    return _Instance.find();
+}
+
+AdmobBanners* AdmobBanners::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // A companion of the hub: it lives, as the hub does, for the whole run. A
 // splash scene loaded again brings a second one, whose handlers would count
 // every network event twice: it goes at once.
 void AdmobBanners::Awake() {
-    if (Instance() != this) return engine().destroy(*this);
+    if (Instance(engine()) != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 
 void AdmobBanners::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 // ---- Showing and hiding ------------------------------------------------------------
 
 void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition,
                               bool CanBannerBeCollapseAble, bool CanBannerBeAdaptive) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bannerHideCallSent = false;
     CurrentSimpleBannerSize = adSize;
@@ -54,7 +57,7 @@ void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition
     CurrentSimpleBannerPosition = bannerPosition;
     log("Banner Size is Adaptive:" + boolText(hub->isBannerAdaptive) +
         " Unless it is Overridden: Override Value is " + boolText(CanBannerBeAdaptive));
-    AdmobSdk& sdk = AdmobSdk::get();
+    AdmobSdk& sdk = AdmobSdk::of(engine());
     if (hub->isBannerAdaptive && CanBannerBeAdaptive) {
         CurrentSimpleBannerSize = sdk.currentOrientationAnchoredAdaptiveBannerSizeWithFullWidth();
         log("Showing Adaptive Banner");
@@ -87,11 +90,12 @@ void AdmobBanners::ShowBanner(AdmobAdSize adSize, AdmobAdPosition bannerPosition
     }
     attach(*SimplebannerView, BannerKind::Simple);
     SimplebannerView->LoadAd(SimpleBannerRequest);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::Banner, {}, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest, AdFormats::Banner, {},
+                                                      nullptr);
 }
 
 void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -99,16 +103,17 @@ void AdmobBanners::showBigBanner(AdmobAdPosition bigBannerPosition) {
         detach(*BigBannerView);
         BigBannerView->Destroy();
     }
-    BigBannerView = AdmobSdk::get().createBannerView(
+    BigBannerView = AdmobSdk::of(engine()).createBannerView(
         hub->AdmobBigBannerID, AdmobAdSize::MediumRectangle(), CurrentBigBannerPosition);
     BigBannerRequest = AdmobAdRequest{};
     attach(*BigBannerView, BannerKind::Big);
     BigBannerView->LoadAd(BigBannerRequest);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::MedRect, {}, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest, AdFormats::MedRect, {},
+                                                      nullptr);
 }
 
 void AdmobBanners::hideBanner() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bannerHideCallSent = true;
     hub->bannerBeingShown = false;
@@ -119,7 +124,7 @@ void AdmobBanners::hideBanner() {
 }
 
 void AdmobBanners::hideBigBanner() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bigBannerHideCallSent = true;
     hub->BigbannerBeingShown = false;
@@ -162,11 +167,11 @@ void AdmobBanners::detach(AdmobBannerView& view) {
 }
 
 void AdmobBanners::SimpleHandleOnAdLoaded() {
-    if (HubState* hub = HubState::Instance())
+    if (HubState* hub = HubState::Instance(engine()))
         BannerEvents::loaded(*hub, BannerKind::Simple, [this] { hideBanner(); });
 }
 void AdmobBanners::BigHandleOnAdLoaded() {
-    if (HubState* hub = HubState::Instance())
+    if (HubState* hub = HubState::Instance(engine()))
         BannerEvents::loaded(*hub, BannerKind::Big, [this] { hideBigBanner(); });
 }
 
@@ -178,19 +183,19 @@ void AdmobBanners::BigHandleOnAdFailedToLoad(const AdmobAdError& error) {
 }
 
 void AdmobBanners::SimpleHandleOnAdOpened() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     BannerEvents::clicked(*hub);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::Banner,
-                                              hub->Placeholder_Banner, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdClick, AdFormats::Banner,
+                                                      hub->Placeholder_Banner, nullptr);
 }
 void AdmobBanners::BigHandleOnAdOpened() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("BigBannerHandleAdOpened event received");
     BannerEvents::clicked(*hub);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::MedRect,
-                                              hub->Placeholder_BigBanner, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdClick, AdFormats::MedRect,
+                                                      hub->Placeholder_BigBanner, nullptr);
 }
 
 void AdmobBanners::SimpleHandleOnAdClosed() {
@@ -208,12 +213,12 @@ void AdmobBanners::onBigBannerAdPaid(const AdmobAdValue& adValue) {
 }
 
 void AdmobBanners::onPaid(BannerKind kind, const AdmobAdValue& adValue) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     bool simple = kind == BannerKind::Simple;
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(adValue);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(adValue);
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(adValue);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(adValue);
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     firebase.logFirstSessionImpression(AdFormats::Banner);
     log(std::string(simple ? "onBannerAdPaid " : "onBigBannerAdPaid ") +
         FirebaseManager::decimalText(double(adValue.Value) / 1000000.0) + " " +

@@ -2,6 +2,7 @@
 
 #include "ads/BannerEvents.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdNetworkTypes.h"
 #include "sdk/AdmobSdk.h"
 
@@ -18,7 +19,8 @@ class AdmobBanners : public Component {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static AdmobBanners* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static AdmobBanners* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();         // none but its meaning
 
     std::shared_ptr<AdmobBannerView> SimplebannerView; // the live simple banner
     std::shared_ptr<AdmobBannerView> BigBannerView;    // the live big banner
@@ -59,6 +61,7 @@ private:
     void attach(AdmobBannerView& view, BannerKind kind);
     static void detach(AdmobBannerView& view);
     void onPaid(BannerKind kind, const AdmobAdValue& adValue);
+    static constexpr RunInstance<AdmobBanners> _Instance{};
 };
 
 } // namespace gyrix

@@ -22,22 +22,25 @@ const FieldTableBase& AdmobOpenAds::fields() {
 }
 
 AdmobOpenAds* AdmobOpenAds::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<AdmobOpenAds>() : nullptr;
+    return _Instance.find();
+}
+
+AdmobOpenAds* AdmobOpenAds::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // ---- Start-up path A -------------------------------------------------------------------
 
 void AdmobOpenAds::InternalOpeanAdOnStartup() {
     Ref<AdmobOpenAds> self(this);
-    AdmobSdk::get().Initialize([self] {
+    AdmobSdk::of(engine()).Initialize([self] {
         if (self) self->onAdmobInitialised();
     });
 }
 
 void AdmobOpenAds::onAdmobInitialised() {
     HubState& h = hub();
-    AdmobSdk::get().SetRaiseAdEventsOnMainThread(true);
+    AdmobSdk::of(engine()).SetRaiseAdEventsOnMainThread(true);
     h.AdmobSDKInitialized = true;
     startUpDecision(flg_temp);
     log("Admob SDK Initted.");
@@ -55,12 +58,12 @@ void AdmobOpenAds::onAdmobInitialised() {
 
 void AdmobOpenAds::initMaxForOtherFormats() {
     HubState& h = hub();
-    MaxSdk& max = MaxSdk::get();
+    MaxSdk& max = MaxSdk::of(engine());
     Ref<AdmobOpenAds> self(this);
     max.OnSdkInitializedEvent([self] {
         if (!self) return;
         self->loadFirstMaxAds();
-        if (self->hub().isTestModeEnabled) MaxSdk::get().ShowMediationDebugger();
+        if (self->hub().isTestModeEnabled) MaxSdk::of(self->engine()).ShowMediationDebugger();
         self->log("Max SDK Initted.");
     });
     max.SetSdkKey(h.ApplovinSDKKey);
@@ -76,7 +79,7 @@ void AdmobOpenAds::LoadOpenAds() {
     // A held ad is replaced, not destroyed.
     adRequest = AdmobAdRequest{};
     Ref<AdmobOpenAds> self(this);
-    AdmobSdk::get().loadAppOpenAd(
+    AdmobSdk::of(engine()).loadAppOpenAd(
         hub().AdmobOpenAdID, adRequest,
         [self](std::shared_ptr<AdmobAppOpenAd> ad, std::optional<AdmobAdError> error) {
             if (self) self->openAdLoadCallback(std::move(ad), std::move(error));
@@ -98,7 +101,8 @@ void AdmobOpenAds::openAdLoadCallback(std::shared_ptr<AdmobAppOpenAd> ad,
 // ---- Showing and the ad's events ---------------------------------------------------------
 
 void AdmobOpenAds::showOpenAdInternal() {
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::OpenAd, {}, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest, AdFormats::OpenAd, {},
+                                                      nullptr);
     if (appOpenAd && admobCanShow(*appOpenAd)) {
         if (hub().OpenAdBG) hub().OpenAdBG->setActive(true);
         appOpenAd->Show();
@@ -116,8 +120,8 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         Log::get().info("App open ad was clicked.");
-        FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd,
-                                                  self->hub().Placeholder_OpenAd, nullptr);
+        FirebaseManager::Instance(self->engine())->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd,
+                                                          self->hub().Placeholder_OpenAd, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (self) self->displayed();
@@ -135,11 +139,11 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
 void AdmobOpenAds::onPaid(const AdmobAdValue& value) {
     HubState& h = hub();
     log("openAdPaid " + floatText(float(value.Value) / 1000000.0f) + " " + value.CurrencyCode);
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
-    FirebaseManager::Instance()->logFirstSessionImpression(AdFormats::OpenAd);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdPaid, AdFormats::OpenAd,
-                                              h.Placeholder_OpenAd, &value);
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);
+    FirebaseManager::Instance(engine())->logFirstSessionImpression(AdFormats::OpenAd);
+    FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdPaid, AdFormats::OpenAd,
+                                                      h.Placeholder_OpenAd, &value);
 }
 
 } // namespace gyrix

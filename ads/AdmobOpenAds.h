@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/OpenAdsManager.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 
 #include <memory>
@@ -17,7 +18,8 @@ class AdmobOpenAds : public OpenAdsManager {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static AdmobOpenAds* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static AdmobOpenAds* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();         // none but its meaning
 
     std::shared_ptr<AdmobAppOpenAd> appOpenAd; // the loaded ad, dropped at its dismissal
     AdmobAdRequest adRequest;                  // the request of the last load
@@ -34,6 +36,7 @@ private:
     void onAdmobInitialised();
     void initMaxForOtherFormats();
     void onPaid(const AdmobAdValue& value);
+    static constexpr RunInstance<AdmobOpenAds> _Instance{};
 };
 
 } // namespace gyrix

@@ -23,12 +23,15 @@ const FieldTableBase& AdmobRVInter::fields() {
 }
 
 AdmobRVInter* AdmobRVInter::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<AdmobRVInter>() : nullptr;
+    return _Instance.find();
+}
+
+AdmobRVInter* AdmobRVInter::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 void AdmobRVInter::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 double AdmobRVInter::now() const {
@@ -53,17 +56,17 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 void AdmobRVInter::loadAdmobRVInter() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedInterestitial,
-                                              {}, nullptr);
+    FirebaseManager::Instance(engine())->logAdmobData(
+        AdStatus::AdRequest, AdFormats::RewardedInterestitial, {}, nullptr);
     if (_rewardedInterstitialAd) {
         UnRegisterEventHandlers(*_rewardedInterstitialAd);
         _rewardedInterstitialAd->Destroy();
         _rewardedInterstitialAd.reset();
     }
     Ref<AdmobRVInter> self(this);
-    AdmobSdk::get().loadRewardedInterstitialAd(
+    AdmobSdk::of(engine()).loadRewardedInterstitialAd(
         hub->AdmobRVInterID, AdmobAdRequest{},
         [self](std::shared_ptr<AdmobRewardedInterstitialAd> ad, std::optional<AdmobAdError> error) {
             if (!self) return;
@@ -114,7 +117,8 @@ void AdmobRVInter::rewardEarned(const std::shared_ptr<RewardedShows::Show>& show
 }
 
 void AdmobRVInter::onClosed(const AdmobFullScreenAd* ad) {
-    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance(engine()))
+        hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("Rewarded interstitial ad full screen content closed.");
     shows_.close(shows_.ofAd(ad), now());
     invokeLoadCall = true;
@@ -138,14 +142,14 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
-        if (HubState* hub = HubState::Instance())
-            FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick,
-                                                      AdFormats::RewardedInterestitial,
-                                                      hub->Placeholder_RVInter, nullptr);
+        if (HubState* hub = HubState::Instance(self->engine()))
+            FirebaseManager::Instance(self->engine())->logAdmobData(AdStatus::AdClick,
+                                                              AdFormats::RewardedInterestitial,
+                                                              hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;
-        if (HubState* hub = HubState::Instance()) hub->pauseOpenAdsTemporarily();
+        if (HubState* hub = HubState::Instance(self->engine())) hub->pauseOpenAdsTemporarily();
     };
     const AdmobFullScreenAd* raw = &ad;
     ad.OnAdFullScreenContentClosed = [self, raw] {
@@ -166,14 +170,14 @@ void AdmobRVInter::UnRegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
 }
 
 void AdmobRVInter::onPaid(const AdmobAdValue& value) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("Rewarded interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
         ".");
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
-    FirebaseManager::Instance()->logAdmobData(AdStatus::AdPaid, AdFormats::RewardedInterestitial,
-                                              hub->Placeholder_RVInter, &value);
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);
+    FirebaseManager::Instance(engine())->logAdmobData(
+        AdStatus::AdPaid, AdFormats::RewardedInterestitial, hub->Placeholder_RVInter, &value);
 }
 
 } // namespace gyrix

@@ -2,6 +2,7 @@
 
 #include "ads/RewardedShows.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 
 #include <functional>
@@ -27,7 +28,8 @@ class AdmobRVInter : public Component {
 public:
     // The active manager, looked up among the active objects; null while absent.
     static AdmobRVInter* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static AdmobRVInter* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();         // none but its meaning
 
     std::shared_ptr<AdmobRewardedInterstitialAd> _rewardedInterstitialAd; // loaded, to be shown
     int retryAttempt = 0;        // reloads scheduled in this run; never reset
@@ -59,6 +61,7 @@ private:
     void onPaid(const AdmobAdValue& value);
 
     RewardedShows shows_;
+    static constexpr RunInstance<AdmobRVInter> _Instance{};
 };
 
 } // namespace gyrix

@@ -22,20 +22,23 @@ const FieldTableBase& InterestitialsManager::fields() {
 }
 
 InterestitialsManager* InterestitialsManager::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<InterestitialsManager>() : nullptr;
+    return _Instance.find();
+}
+
+InterestitialsManager* InterestitialsManager::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // A companion of the hub: it lives, as the hub does, for the whole run. A
 // splash scene loaded again brings a second one, whose handlers would count
 // every network event twice: it goes at once.
 void InterestitialsManager::Awake() {
-    if (Instance() != this) return engine().destroy(*this);
+    if (Instance(engine()) != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 
 void InterestitialsManager::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 void InterestitialsManager::Start() {
@@ -43,7 +46,7 @@ void InterestitialsManager::Start() {
     // configuration may move interstitials to Max later, and without the
     // handlers their closes would never reload or end the open-ad pause.
     Ref<InterestitialsManager> self(this);
-    MaxInterstitialEvents& events = MaxSdk::get().interstitialEvents();
+    MaxInterstitialEvents& events = MaxSdk::of(engine()).interstitialEvents();
     events.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->MaxOnInterstitialLoadedEvent(id, info);
     });
@@ -79,28 +82,28 @@ void InterestitialsManager::Update() {
 // ---- Loading -------------------------------------------------------------------
 
 void InterestitialsManager::loadInterestitials() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (hub->areIntertitialsAdmob) {
-        FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::Interestitial, {},
-                                                  nullptr);
+        FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest,
+                                                          AdFormats::Interestitial, {}, nullptr);
         loadAdmobInterAd();
         return;
     }
-    MaxSdk::get().LoadInterstitial(hub->ApplovoinInterestitialUnitID);
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::Interestitial, {},
-                                              nullptr);
+    MaxSdk::of(engine()).LoadInterstitial(hub->ApplovoinInterestitialUnitID);
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdRequest, AdFormats::Interestitial,
+                                                      {}, nullptr);
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (AdmobInterestitialAd) {
         AdmobInterestitialAd->Destroy();
         AdmobInterestitialAd.reset();
     }
     Ref<InterestitialsManager> self(this);
-    AdmobSdk::get().loadInterstitialAd(
+    AdmobSdk::of(engine()).loadInterstitialAd(
         hub->AdmobInterID, AdmobAdRequest{},
         [self](std::shared_ptr<AdmobInterstitialAd> ad, std::optional<AdmobAdError> error) {
             if (!self) return;
@@ -126,17 +129,17 @@ void InterestitialsManager::MaxOnInterstitialLoadFailedEvent(const std::string&,
 // ---- Readiness and showing -----------------------------------------------------
 
 bool InterestitialsManager::isInterestitialReadyToShow() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return false;
     bool ready = hub->areIntertitialsAdmob
                      ? AdmobInterestitialAd && admobCanShow(*AdmobInterestitialAd)
-                     : MaxSdk::get().IsInterstitialReady(hub->ApplovoinInterestitialUnitID);
+                     : MaxSdk::of(engine()).IsInterstitialReady(hub->ApplovoinInterestitialUnitID);
     if (!ready) loadInterestitials();
     return ready;
 }
 
 bool InterestitialsManager::ShowInterestitial(std::function<void()> InterestitialAdClosedEvent) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return false;
     // A callback given now runs at the end of the next interstitial shown,
     // even when this request is refused.
@@ -151,9 +154,9 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
             AdmobInterestitialAd->Show();
             return true;
         }
-    } else if (MaxSdk::get().IsInterstitialReady(hub->ApplovoinInterestitialUnitID)) {
+    } else if (MaxSdk::of(engine()).IsInterstitialReady(hub->ApplovoinInterestitialUnitID)) {
         hub->pauseOpenAdsTemporarily();
-        MaxSdk::get().ShowInterstitial(hub->ApplovoinInterestitialUnitID);
+        MaxSdk::of(engine()).ShowInterstitial(hub->ApplovoinInterestitialUnitID);
         return true;
     }
     log("Inter Ad Failed to Show.");
@@ -173,14 +176,14 @@ void InterestitialsManager::MaxOnInterstitialDisplayedEvent(const std::string&, 
 
 void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string&,
                                                           const MaxAdInfo& adInfo) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::Interestitial,
-                                              hub->Placeholder_Inter, &adInfo);
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdClick, AdFormats::Interestitial,
+                                                      hub->Placeholder_Inter, &adInfo);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, const MaxAdInfo&) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("InterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -194,14 +197,15 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string&, con
 void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(const std::string&,
                                                                     const MaxErrorInfo&,
                                                                     const MaxAdInfo&) {
-    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance(engine()))
+        hub->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string&,
                                                     const MaxAdInfo& impressionData) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     if (firebase.isFirebaseOkToUse()) {
         firebase.logMaxAdImpression(impressionData);
         log("OnAdRevenuePaidEvent done");
@@ -211,8 +215,8 @@ void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string&,
     firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::Interestitial, hub->Placeholder_Inter,
                           &impressionData);
     firebase.logFirstSessionImpression(AdFormats::Interestitial);
-    Quorvex_Adjust::Instance()->trackMaxRevenue(impressionData);
-    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(impressionData);
+    Quorvex_Adjust::Instance(engine())->trackMaxRevenue(impressionData);
+    Quorvex_AppsFlyer::Instance(engine())->trackMaxRevenue(impressionData);
     log("OnAdRevenuePaidEvent done");
 }
 
@@ -232,14 +236,15 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("AdmobInterHandleAdClicked event received");
-        if (HubState* hub = HubState::Instance())
-            FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::Interestitial,
-                                                      hub->Placeholder_Inter, nullptr);
+        if (HubState* hub = HubState::Instance(self->engine()))
+            FirebaseManager::Instance(self->engine())->logAdmobData(
+                AdStatus::AdClick, AdFormats::Interestitial, hub->Placeholder_Inter, nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
         if (!self) return;
         self->log("AdmobInterHandleAdFailedToShowAd event received with error: " + error.message);
-        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance(self->engine()))
+            hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -247,7 +252,7 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
 }
 
 void InterestitialsManager::onAdmobClosed() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("AdmobInterHandleAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -258,16 +263,16 @@ void InterestitialsManager::onAdmobClosed() {
 }
 
 void InterestitialsManager::onAdmobPaid(const AdmobAdValue& value) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->lastAdShownTime = engine().clock().utcNow();
     hub->AdShowingAtTheMoment = true;
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     firebase.logFirstSessionImpression(AdFormats::Interestitial);
     firebase.logAdmobData(AdStatus::AdPaid, AdFormats::Interestitial, hub->Placeholder_Inter,
                           &value);
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);
 }
 
 } // namespace gyrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 
@@ -22,7 +23,8 @@ class InterestitialsManager : public Component {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static InterestitialsManager* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static InterestitialsManager* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();                  // none but its meaning
 
     std::function<void()> InterAdClosedCallBack; // run at the end of the next interstitial
     int retryAttempt = 0;                        // Max load failures in this run; never reset
@@ -56,6 +58,7 @@ private:
     void registerAdmobHandlers(AdmobInterstitialAd& ad);
     void onAdmobClosed();
     void onAdmobPaid(const AdmobAdValue& value);
+    static constexpr RunInstance<InterestitialsManager> _Instance{};
 };
 
 } // namespace gyrix

@@ -19,25 +19,28 @@ const FieldTableBase& MaxBanners::fields() {
 }
 
 MaxBanners* MaxBanners::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<MaxBanners>() : nullptr;
+    return _Instance.find();
+}
+
+MaxBanners* MaxBanners::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // A companion of the hub: it lives, as the hub does, for the whole run. A
 // splash scene loaded again brings a second one, whose handlers would count
 // every network event twice: it goes at once.
 void MaxBanners::Awake() {
-    if (Instance() != this) return engine().destroy(*this);
+    if (Instance(engine()) != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 
 void MaxBanners::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 void MaxBanners::Start() {
     Ref<MaxBanners> self(this);
-    MaxAdViewEvents& banner = MaxSdk::get().bannerEvents();
+    MaxAdViewEvents& banner = MaxSdk::of(engine()).bannerEvents();
     banner.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->SimpleHandleOnAdLoaded(id, info);
     });
@@ -50,7 +53,7 @@ void MaxBanners::Start() {
     banner.OnAdClickedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->onBannerClicked(id, info);
     });
-    MaxAdViewEvents& mrec = MaxSdk::get().mrecEvents();
+    MaxAdViewEvents& mrec = MaxSdk::of(engine()).mrecEvents();
     mrec.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->BigHandleOnAdLoaded(id, info);
     });
@@ -68,7 +71,7 @@ void MaxBanners::Start() {
 // ---- Showing and hiding ------------------------------------------------------------
 
 void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAdaptive) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bannerHideCallSent = false;
     isBannerOverridden = canBannerBeAdaptive;
@@ -80,7 +83,7 @@ void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAd
         log(" Calling Show Banner SDK is not Initialized. Make sure you have called init funtion.");
         return;
     }
-    MaxSdk& sdk = MaxSdk::get();
+    MaxSdk& sdk = MaxSdk::of(engine());
     // Not destroyed first: the network keeps one banner per unit id and a
     // new one replaces it.
     if (hub->isBannerAdaptive && isBannerOverridden) {
@@ -94,11 +97,12 @@ void MaxBanners::ShowBanner(MaxBannerPosition bannerPosition, bool canBannerBeAd
     }
     simpleCreated_ = true;
     sdk.ShowBanner(hub->ApplovinBannerUnitID);
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::Banner, {}, nullptr);
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdRequest, AdFormats::Banner, {},
+                                                      nullptr);
 }
 
 void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -106,51 +110,52 @@ void MaxBanners::showBigBanner(MaxAdViewPosition bigBannerPosition) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return;
     }
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::MedRect, {}, nullptr);
-    MaxSdk& sdk = MaxSdk::get();
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdRequest, AdFormats::MedRect, {},
+                                                      nullptr);
+    MaxSdk& sdk = MaxSdk::of(engine());
     sdk.CreateMRec(hub->ApplovinBigBannerUnitID, bigBannerPosition);
     bigCreated_ = true;
     sdk.ShowMRec(hub->ApplovinBigBannerUnitID);
 }
 
 void MaxBanners::hideBanner() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bannerHideCallSent = true;
     hub->bannerBeingShown = false;
     log("Hiding BannerAds");
-    MaxSdk::get().DestroyBanner(hub->ApplovinBannerUnitID);
+    MaxSdk::of(engine()).DestroyBanner(hub->ApplovinBannerUnitID);
     simpleCreated_ = false;
 }
 
 void MaxBanners::hideBigBanner() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     hub->bigBannerHideCallSent = true;
     hub->BigbannerBeingShown = false;
     log("Hiding BigBannerAds: ");
-    MaxSdk::get().DestroyMRec(hub->ApplovinBigBannerUnitID);
+    MaxSdk::of(engine()).DestroyMRec(hub->ApplovinBigBannerUnitID);
     bigCreated_ = false;
 }
 
 // ---- The network's events ----------------------------------------------------------
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const MaxAdInfo&) {
-    if (HubState* hub = HubState::Instance())
+    if (HubState* hub = HubState::Instance(engine()))
         BannerEvents::loaded(*hub, BannerKind::Simple, [this] { hideBanner(); });
 }
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const MaxAdInfo&) {
-    if (HubState* hub = HubState::Instance())
+    if (HubState* hub = HubState::Instance(engine()))
         BannerEvents::loaded(*hub, BannerKind::Big, [this] { hideBigBanner(); });
 }
 
 void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&, const MaxErrorInfo& error) {
     log(BannerEvents::failedText(BannerKind::Simple) + error.Message);
-    if (HubState* hub = HubState::Instance()) hub->bannerBeingShown = false;
+    if (HubState* hub = HubState::Instance(engine())) hub->bannerBeingShown = false;
 }
 void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&, const MaxErrorInfo& error) {
     log(BannerEvents::failedText(BannerKind::Big) + error.Message);
-    if (HubState* hub = HubState::Instance()) hub->BigbannerBeingShown = false;
+    if (HubState* hub = HubState::Instance(engine())) hub->BigbannerBeingShown = false;
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const MaxAdInfo& adInfo) {
@@ -161,11 +166,11 @@ void MaxBanners::onBigBannerClicked(const std::string&, const MaxAdInfo& adInfo)
 }
 
 void MaxBanners::onClicked(BannerKind kind, const MaxAdInfo& adInfo) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     BannerEvents::clicked(*hub);
     bool simple = kind == BannerKind::Simple;
-    FirebaseManager::Instance()->logMaxAdData(
+    FirebaseManager::Instance(engine())->logMaxAdData(
         AdStatus::AdClick, simple ? AdFormats::Banner : AdFormats::MedRect,
         simple ? hub->Placeholder_Banner : hub->Placeholder_BigBanner, &adInfo);
 }
@@ -178,10 +183,10 @@ void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&, const MaxAdIn
 }
 
 void MaxBanners::onPaid(BannerKind kind, const MaxAdInfo& adInfo) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     bool simple = kind == BannerKind::Simple;
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     if (firebase.isFirebaseOkToUse()) {
         firebase.logMaxAdImpression(adInfo);
         log(simple ? "OnAdRevenuePaidEventBanner done" : "OnAdRevenuePaidEventBigBanner done");
@@ -191,8 +196,8 @@ void MaxBanners::onPaid(BannerKind kind, const MaxAdInfo& adInfo) {
     }
     // The simple banner counts its first-run impression before the trackers, the big one after.
     if (simple) firebase.logFirstSessionImpression(AdFormats::Banner);
-    Quorvex_Adjust::Instance()->trackMaxRevenue(adInfo);
-    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(adInfo);
+    Quorvex_Adjust::Instance(engine())->trackMaxRevenue(adInfo);
+    Quorvex_AppsFlyer::Instance(engine())->trackMaxRevenue(adInfo);
     if (!simple) firebase.logFirstSessionImpression(AdFormats::MedRect);
     log("OnAdRevenuePaidEvent done");
 }

@@ -2,6 +2,7 @@
 
 #include "ads/BannerEvents.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdNetworkTypes.h"
 #include "sdk/MaxSdk.h"
 
@@ -18,7 +19,8 @@ class MaxBanners : public Component {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static MaxBanners* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static MaxBanners* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();       // none but its meaning
 
     MaxBannerPosition CurrentSimpleBannerPosition = MaxBannerPosition::TopCenter;
     MaxAdViewPosition CurrentBigBannerPosition = MaxAdViewPosition::BottomLeft;
@@ -52,6 +54,7 @@ private:
     void onPaid(BannerKind kind, const MaxAdInfo& adInfo);
     bool simpleCreated_ = false;
     bool bigCreated_ = false;
+    static constexpr RunInstance<MaxBanners> _Instance{};
 };
 
 } // namespace gyrix

@@ -20,13 +20,16 @@ const FieldTableBase& MaxOpenAds::fields() {
 }
 
 MaxOpenAds* MaxOpenAds::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<MaxOpenAds>() : nullptr;
+    return _Instance.find();
+}
+
+MaxOpenAds* MaxOpenAds::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 void MaxOpenAds::Start() {
     Ref<MaxOpenAds> self(this);
-    MaxAppOpenEvents& events = MaxSdk::get().appOpenEvents();
+    MaxAppOpenEvents& events = MaxSdk::of(engine()).appOpenEvents();
     events.OnAdDisplayedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->HandleAdDidPresentFullScreenContent(id, info);
     });
@@ -55,7 +58,7 @@ void MaxOpenAds::Start() {
 
 void MaxOpenAds::InternalOpeanAdOnStartup() {
     HubState& h = hub();
-    MaxSdk& max = MaxSdk::get();
+    MaxSdk& max = MaxSdk::of(engine());
     Ref<MaxOpenAds> self(this);
     max.OnSdkInitializedEvent([self] {
         if (self) self->onMaxInitialised();
@@ -72,7 +75,7 @@ void MaxOpenAds::onMaxInitialised() {
     log("Max SDK Initted.");
     startUpDecision(flg_loadOpenAdonStartUpForInterLoading);
     loadFirstMaxAds();
-    if (h.isTestModeEnabled) MaxSdk::get().ShowMediationDebugger();
+    if (h.isTestModeEnabled) MaxSdk::of(engine()).ShowMediationDebugger();
     if (h.isBannerAdmob || h.areRewardedAdmob || h.areIntertitialsAdmob || h.isRVInterAdmob) {
         initAdmobForOtherFormats();
         return;
@@ -81,7 +84,7 @@ void MaxOpenAds::onMaxInitialised() {
 }
 
 void MaxOpenAds::initAdmobForOtherFormats() {
-    AdmobSdk& admob = AdmobSdk::get();
+    AdmobSdk& admob = AdmobSdk::of(engine());
     admob.SetRaiseAdEventsOnMainThread(true);
     Ref<MaxOpenAds> self(this);
     admob.Initialize([self] {
@@ -99,11 +102,11 @@ void MaxOpenAds::initAdmobForOtherFormats() {
 
 void MaxOpenAds::LoadOpenAds() {
     log("Loading Open Ads. ");
-    MaxSdk::get().LoadAppOpenAd(hub().ApplovinOpenAdID);
+    MaxSdk::of(engine()).LoadAppOpenAd(hub().ApplovinOpenAdID);
 }
 
 bool MaxOpenAds::adHeld() {
-    return MaxSdk::get().IsAppOpenAdReady(hub().ApplovinOpenAdID);
+    return MaxSdk::of(engine()).IsAppOpenAdReady(hub().ApplovinOpenAdID);
 }
 
 void MaxOpenAds::onOpenAdFailed(const std::string&, const MaxErrorInfo& error) {
@@ -129,9 +132,9 @@ void MaxOpenAds::onOpenAdLoaded(const std::string&, const MaxAdInfo&) {
 
 void MaxOpenAds::showOpenAdInternal() {
     HubState& h = hub();
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::OpenAd,
-                                              h.Placeholder_OpenAd, nullptr);
-    MaxSdk& max = MaxSdk::get();
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdRequest, AdFormats::OpenAd,
+                                                      h.Placeholder_OpenAd, nullptr);
+    MaxSdk& max = MaxSdk::of(engine());
     if (max.IsAppOpenAdReady(h.ApplovinOpenAdID)) {
         if (h.OpenAdBG) h.OpenAdBG->setActive(true);
         max.ShowAppOpenAd(h.ApplovinOpenAdID);
@@ -156,18 +159,18 @@ void MaxOpenAds::HandleAdDidDismissFullScreenContent(const std::string&, const M
 
 void MaxOpenAds::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& adInfo) {
     HubState& h = hub();
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(adInfo);
-    FirebaseManager::Instance()->logFirstSessionImpression(AdFormats::OpenAd);
-    Quorvex_Adjust::Instance()->trackMaxRevenue(adInfo);
-    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(adInfo);
+    FirebaseManager::Instance(engine())->logFirstSessionImpression(AdFormats::OpenAd);
+    Quorvex_Adjust::Instance(engine())->trackMaxRevenue(adInfo);
+    Quorvex_AppsFlyer::Instance(engine())->trackMaxRevenue(adInfo);
     firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::OpenAd, h.Placeholder_OpenAd, &adInfo);
     log("OnAdRevenuePaidEvent done");
 }
 
 void MaxOpenAds::onClick(const std::string&, const MaxAdInfo& adInfo) {
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::OpenAd,
-                                              hub().Placeholder_OpenAd, &adInfo);
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdClick, AdFormats::OpenAd,
+                                                      hub().Placeholder_OpenAd, &adInfo);
 }
 
 } // namespace gyrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/OpenAdsManager.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/MaxSdk.h"
 
 #include <string>
@@ -16,7 +17,8 @@ class MaxOpenAds : public OpenAdsManager {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static MaxOpenAds* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static MaxOpenAds* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();       // none but its meaning
 
     bool flg_loadOpenAdonStartUpForInterLoading = false; // the start-up load is pending
 
@@ -42,6 +44,7 @@ private:
     bool adHeld() override;
     void onMaxInitialised();
     void initAdmobForOtherFormats();
+    static constexpr RunInstance<MaxOpenAds> _Instance{};
 };
 
 } // namespace gyrix

@@ -44,7 +44,7 @@ void OpenAdsManager::Awake() {
 }
 
 HubState& OpenAdsManager::hub() const {
-    return *HubState::Instance();
+    return *HubState::Instance(engine());
 }
 
 bool OpenAdsManager::inSplashScene() const {
@@ -62,22 +62,22 @@ std::string OpenAdsManager::floatText(float value) {
 void OpenAdsManager::loadFirstAdmobAds() {
     HubState& h = hub();
     if (h.areIntertitialsAdmob)
-        if (InterestitialsManager* inters = InterestitialsManager::Instance())
+        if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
     if (h.areRewardedAdmob)
-        if (RVManager* rewarded = RVManager::Instance()) rewarded->loadRewardedVideoAds();
+        if (RVManager* rewarded = RVManager::Instance(engine())) rewarded->loadRewardedVideoAds();
     // Absent while its object is inactive (rewarded interstitials not switched on).
     if (h.isRVInterAdmob)
-        if (AdmobRVInter* rvInter = AdmobRVInter::Instance()) rvInter->loadAdmobRVInter();
+        if (AdmobRVInter* rvInter = AdmobRVInter::Instance(engine())) rvInter->loadAdmobRVInter();
 }
 
 void OpenAdsManager::loadFirstMaxAds() {
     HubState& h = hub();
     if (!h.areIntertitialsAdmob)
-        if (InterestitialsManager* inters = InterestitialsManager::Instance())
+        if (InterestitialsManager* inters = InterestitialsManager::Instance(engine()))
             inters->loadInterestitials();
     if (!h.areRewardedAdmob)
-        if (RVManager* rewarded = RVManager::Instance()) rewarded->loadRewardedVideoAds();
+        if (RVManager* rewarded = RVManager::Instance(engine())) rewarded->loadRewardedVideoAds();
 }
 
 // ---- The per-frame step ------------------------------------------------------------
@@ -137,7 +137,7 @@ void OpenAdsManager::reportStartTime() {
     if (startTimeReported_) return;
     startTimeReported_ = true;
     auto elapsed = engine().clock().utcNow() - hub().SDKStartTime;
-    FirebaseManager::Instance()->logEventWithIntValueParameter(
+    FirebaseManager::Instance(engine())->logEventWithIntValueParameter(
         "SDKStartTime", "Seconds",
         int(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
 }
@@ -150,7 +150,7 @@ void OpenAdsManager::startUpDecision(bool& startUpMark) {
         }
         return;
     }
-    if (!FirebaseManager::Instance()->shouldShowOpenAdsBasedOnSessionNo()) {
+    if (!FirebaseManager::Instance(engine())->shouldShowOpenAdsBasedOnSessionNo()) {
         // shouldShowOpenAdsBasedOnSessionNo has said why.
         if (inSplashScene()) flg_stopSceneWaitRoutines = true;
         return;
@@ -218,8 +218,8 @@ void OpenAdsManager::hideBannersForAd() {
 
 void OpenAdsManager::showHiddenBanners() {
     HubState& h = hub();
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
+    MaxBanners* max = MaxBanners::Instance(engine());
     if (!admob || !max) return; // without the banner managers no banner was hidden
     if (h.OpenAdCheck_BannerBeingShown) {
         h.OpenAdCheck_BannerBeingShown = false;
@@ -293,7 +293,7 @@ bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() {
     log("Pause OpenAds Value is:" + boolText(h.isOpenAdsPaused()) +
         " & LastAdShow Time: " + FirebaseManager::decimalText(since));
     return since > kResumeSpacing && !h.isOpenAdsPaused() &&
-           FirebaseManager::Instance()->shouldShowOpenAdsBasedOnSessionNo();
+           FirebaseManager::Instance(engine())->shouldShowOpenAdsBasedOnSessionNo();
 }
 
 } // namespace gyrix

@@ -23,20 +23,23 @@ const FieldTableBase& RVManager::fields() {
 }
 
 RVManager* RVManager::Instance() {
-    Engine* engine = Engine::current();
-    return engine ? engine->findObjectOfType<RVManager>() : nullptr;
+    return _Instance.find();
+}
+
+RVManager* RVManager::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // A companion of the hub: it lives, as the hub does, for the whole run. A
 // splash scene loaded again brings a second one, whose handlers would count
 // every network event twice: it goes at once.
 void RVManager::Awake() {
-    if (Instance() != this) return engine().destroy(*this);
+    if (Instance(engine()) != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 
 void RVManager::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine())) hub->log(msg);
 }
 
 void RVManager::Start() {
@@ -44,7 +47,7 @@ void RVManager::Start() {
     // configuration may move rewarded videos to Max later, and without the
     // handlers no Max video would ever pay.
     Ref<RVManager> self(this);
-    MaxRewardedEvents& events = MaxSdk::get().rewardedEvents();
+    MaxRewardedEvents& events = MaxSdk::of(engine()).rewardedEvents();
     events.OnAdLoadedEvent.add([self](const std::string& id, const MaxAdInfo& info) {
         if (self) self->OnRewardedAdLoadedEvent(id, info);
     });
@@ -93,28 +96,28 @@ void RVManager::decide() {
 // ---- Loading -------------------------------------------------------------------
 
 void RVManager::loadRewardedVideoAds() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (hub->areRewardedAdmob) {
-        FirebaseManager::Instance()->logAdmobData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
-                                                  nullptr);
+        FirebaseManager::Instance(engine())->logAdmobData(AdStatus::AdRequest,
+                                                          AdFormats::RewardedVideo, {}, nullptr);
         loadAdmobRewardedAds();
         return;
     }
-    FirebaseManager::Instance()->logMaxAdData(AdStatus::AdRequest, AdFormats::RewardedVideo, {},
-                                              nullptr);
-    MaxSdk::get().LoadRewardedAd(hub->ApplovoinRewardedVideoUnitID);
+    FirebaseManager::Instance(engine())->logMaxAdData(AdStatus::AdRequest, AdFormats::RewardedVideo,
+                                                      {}, nullptr);
+    MaxSdk::of(engine()).LoadRewardedAd(hub->ApplovoinRewardedVideoUnitID);
 }
 
 void RVManager::loadAdmobRewardedAds() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (rewardedVideoAd) {
         rewardedVideoAd->Destroy();
         rewardedVideoAd.reset();
     }
     Ref<RVManager> self(this);
-    AdmobSdk::get().loadRewardedAd(
+    AdmobSdk::of(engine()).loadRewardedAd(
         hub->AdmobRVideoID, AdmobAdRequest{},
         [self](std::shared_ptr<AdmobRewardedAd> ad, std::optional<AdmobAdError> error) {
             if (!self) return;
@@ -140,7 +143,7 @@ void RVManager::OnRewardedAdLoadFailedEvent(const std::string&, const MaxErrorIn
 // ---- Availability and showing ------------------------------------------------------
 
 bool RVManager::isRewardedVideoAdAvailable() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return false;
     if (hub->areRewardedAdmob) {
         if (rewardedVideoAd && admobCanShow(*rewardedVideoAd)) return true;
@@ -148,14 +151,14 @@ bool RVManager::isRewardedVideoAdAvailable() {
         log("Admob RewardedAd is Null");
         return false;
     }
-    if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) return true;
+    if (MaxSdk::of(engine()).IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) return true;
     loadRewardedVideoAds();
     return false;
 }
 
 void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     if (!hub->AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
@@ -175,10 +178,10 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
             });
             return;
         }
-    } else if (MaxSdk::get().IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) {
+    } else if (MaxSdk::of(engine()).IsRewardedAdReady(hub->ApplovoinRewardedVideoUnitID)) {
         hub->pauseOpenAdsTemporarily();
         shows_.begin(std::move(rewardedAdCompleted), nullptr);
-        MaxSdk::get().ShowRewardedAd(hub->ApplovoinRewardedVideoUnitID);
+        MaxSdk::of(engine()).ShowRewardedAd(hub->ApplovoinRewardedVideoUnitID);
         return;
     }
     if (rewardedFailedCallback) rewardedFailedCallback();
@@ -199,7 +202,7 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxRew
 }
 
 HubState* RVManager::noteClosed() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return nullptr;
     log("HandleRewardedVideoAdClosed event received");
     hub->lastAdShownTime = engine().clock().utcNow();
@@ -228,14 +231,14 @@ void RVManager::onAdmobClosed(const AdmobFullScreenAd* ad) {
 // ---- Paid and the remaining events -------------------------------------------------------
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const MaxAdInfo& impressionData) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     if (firebase.isFirebaseOkToUse()) firebase.logMaxAdImpression(impressionData);
     hub->lastAdShownTime = engine().clock().utcNow();
     hub->AdShowingAtTheMoment = true;
-    Quorvex_Adjust::Instance()->trackMaxRevenue(impressionData);
-    Quorvex_AppsFlyer::Instance()->trackMaxRevenue(impressionData);
+    Quorvex_Adjust::Instance(engine())->trackMaxRevenue(impressionData);
+    Quorvex_AppsFlyer::Instance(engine())->trackMaxRevenue(impressionData);
     firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
     firebase.logMaxAdData(AdStatus::AdPaid, AdFormats::RewardedVideo, hub->Placeholder_RV,
                           &impressionData);
@@ -249,15 +252,16 @@ void RVManager::OnRewardedAdLoadedEvent(const std::string&, const MaxAdInfo&) {
 void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const MaxAdInfo&) {}
 
 void RVManager::onAdClickedEvent(const std::string&, const MaxAdInfo& adInfo) {
-    if (HubState* hub = HubState::Instance())
-        FirebaseManager::Instance()->logMaxAdData(AdStatus::AdClick, AdFormats::RewardedVideo,
-                                                  hub->Placeholder_RV, &adInfo);
+    if (HubState* hub = HubState::Instance(engine()))
+        FirebaseManager::Instance(engine())->logMaxAdData(
+            AdStatus::AdClick, AdFormats::RewardedVideo, hub->Placeholder_RV, &adInfo);
 }
 
 void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const MaxErrorInfo&,
                                                  const MaxAdInfo&) {
     shows_.failToOpen(shows_.onScreen());
-    if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+    if (HubState* hub = HubState::Instance(engine()))
+        hub->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
@@ -276,15 +280,16 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         self->log("HandleRewardedVideoAdClicked event received");
-        if (HubState* hub = HubState::Instance())
-            FirebaseManager::Instance()->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo,
-                                                      hub->Placeholder_RV, nullptr);
+        if (HubState* hub = HubState::Instance(self->engine()))
+            FirebaseManager::Instance(self->engine())->logAdmobData(
+                AdStatus::AdClick, AdFormats::RewardedVideo, hub->Placeholder_RV, nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self, raw](const AdmobAdError& error) {
         if (!self) return;
         self->shows_.failToOpen(self->shows_.ofAd(raw));
         self->log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-        if (HubState* hub = HubState::Instance()) hub->enableOpenAdsWhichWereTemporarilyPaused();
+        if (HubState* hub = HubState::Instance(self->engine()))
+            hub->enableOpenAdsWhichWereTemporarilyPaused();
     };
     ad.OnAdPaid = [self](const AdmobAdValue& value) {
         if (self) self->onAdmobPaid(value);
@@ -292,16 +297,16 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
 }
 
 void RVManager::onAdmobPaid(const AdmobAdValue& value) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine());
     if (!hub) return;
     log("Admob Ad Paid.");
     hub->lastAdShownTime = engine().clock().utcNow();
     hub->AdShowingAtTheMoment = true;
-    FirebaseManager& firebase = *FirebaseManager::Instance();
+    FirebaseManager& firebase = *FirebaseManager::Instance(engine());
     firebase.logFirstSessionImpression(AdFormats::RewardedVideo);
     firebase.logAdmobData(AdStatus::AdPaid, AdFormats::RewardedVideo, hub->Placeholder_RV, &value);
-    Quorvex_Adjust::Instance()->trackAdmobRevenue(value);
-    Quorvex_AppsFlyer::Instance()->trackAdmobRevenue(value);
+    Quorvex_Adjust::Instance(engine())->trackAdmobRevenue(value);
+    Quorvex_AppsFlyer::Instance(engine())->trackAdmobRevenue(value);
 }
 
 } // namespace gyrix

@@ -2,6 +2,7 @@
 
 #include "ads/RewardedShows.h"
 #include "engine/core/Component.h"
+#include "engine/core/RunInstance.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 
@@ -27,7 +28,8 @@ class RVManager : public Component {
 public:
     // The run's manager, looked up among the loaded objects; null if none.
     static RVManager* Instance();
-    static const FieldTableBase& fields(); // none but its meaning
+    static RVManager* Instance(Engine& engine); // the same, in that engine
+    static const FieldTableBase& fields();      // none but its meaning
 
     int retryAttempt = 0;                             // Max load failures in this run
     double retryDelay = 0;                            // seconds: the last Max retry's delay
@@ -70,6 +72,7 @@ private:
     void onAdmobPaid(const AdmobAdValue& value);
 
     RewardedShows shows_;
+    static constexpr RunInstance<RVManager> _Instance{};
 };
 
 } // namespace gyrix

@@ -58,8 +58,8 @@ Layout layOut(Engine& engine, glm::ivec2 viewport) {
     return out;
 }
 
-std::string placeholderOf(const std::string& format) {
-    Quorvex* hub = Quorvex::Instance();
+std::string placeholderOf(Engine& engine, const std::string& format) {
+    Quorvex* hub = Quorvex::Instance(engine);
     if (!hub) return "default";
     if (format == "interstitial") return hub->Placeholder_Inter;
     if (format == "rewarded") return hub->Placeholder_RV;
@@ -87,15 +87,16 @@ std::vector<OverlayBox> AdOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
         glm::vec4 ink =
             fill.r + fill.g + fill.b > 1.5f ? glm::vec4(0.1f, 0.1f, 0.2f, 1) : glm::vec4(1);
         float height = place.rect.max.y - place.rect.min.y;
-        out.push_back({place.rect.min, place.rect.max, fill,
-                       "Test Ad  " + b.network + " " + b.format + "  " + placeholderOf(b.format),
-                       std::max(10, std::min(text, int(height * 0.35f))), ink});
+        out.push_back(
+            {place.rect.min, place.rect.max, fill,
+             "Test Ad  " + b.network + " " + b.format + "  " + placeholderOf(engine, b.format),
+             std::max(10, std::min(text, int(height * 0.35f))), ink});
     }
     if (!layout.ad) return out;
     const ScreenAd& ad = *layout.ad;
     out.push_back({layout.screen.min, layout.screen.max, {0.06f, 0.07f, 0.12f, 0.97f}, "", 0, {}});
     std::string lines =
-        "Test Ad\n" + ad.network + " " + ad.format + "\n" + placeholderOf(ad.format) + "\n";
+        "Test Ad\n" + ad.network + " " + ad.format + "\n" + placeholderOf(engine, ad.format) + "\n";
     double left = ad.length - layout.elapsed;
     if (ad.rewarded)
         lines += ad.ended ? "Reward earned" : "reward in " + std::to_string(seconds(left)) + " s";
@@ -127,7 +128,7 @@ int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
     // The game scene asks for its bottom banner as it starts, and the banner
     // comes a few seconds later: its room is kept from the start, so the
     // interface does not move under a press when it arrives.
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine);
     if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
         !hub->bannerHideCallSent) {
         float dp = hub->isBannerAdaptive

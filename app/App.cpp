@@ -231,7 +231,7 @@ bool App::start() {
     // The start-up road from the first scene, releasing another scene at its end.
     if (!scenes.loadScene(0) || !engine_->app().failure().empty()) return false;
     // Set before the hub's first frame, which begins loading its main scene.
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(*engine_);
     if (!hub) {
         engine_->app().fail("--main-scene: the first scene '" + scenes.sceneName(0) +
                             "' has no hub to release '" + options_.mainScene + "'");

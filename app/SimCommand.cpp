@@ -40,7 +40,7 @@ std::ostream* progressStream() {
 }
 
 struct Outputs {
-    std::string json, csv, plot;
+    std::string json, plot;
 };
 
 void addRunOptions(CLI::App& command, int& threads, std::string& sceneDir, bool& compare,
@@ -116,7 +116,16 @@ std::vector<LabelledRun<Level>> summaries(const std::vector<nlohmann::json>& tal
     return runs;
 }
 
+// An input read whole before the run: a device or pipe could be read without end.
+void requireFile(const char* option, const std::string& file) {
+    if (!std::filesystem::is_regular_file(file))
+        throw std::invalid_argument(
+            std::string(option) + " " + file + ": " +
+            (std::filesystem::exists(file) ? "not a regular file" : "no such file"));
+}
+
 nlohmann::json readPart(const std::string& file) {
+    requireFile("merge:", file);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("merge: cannot read " + file);
     nlohmann::json part = nlohmann::json::parse(in, nullptr, false);
@@ -279,10 +288,10 @@ void SimCommand::prepare() {
         o.shard = shardOf_;
         o.profile = profile_;
         checkPolicy(o.policy);
-        if (!profile_.empty() && !std::filesystem::is_regular_file(profile_))
-            throw std::invalid_argument("--profile " + profile_ + ": no such file");
+        if (!profile_.empty()) requireFile("--profile", profile_);
         o.variants.clear();
         for (const std::string& file : remotes_) {
+            requireFile("--remote", file);
             std::ifstream in(file);
             nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
             if (!in || values.is_discarded() || !values.is_object())
@@ -379,7 +388,7 @@ void SimCommand::report(const std::string& command, const nlohmann::json& args,
     std::vector<std::string> labels;
     for (const Part& run : runs)
         tallies.push_back(run.tally), labels.push_back(run.label);
-    Outputs outputs{json_, csv_, plot_};
+    Outputs outputs{json_, plot_};
     OutputWriter writer;
     if (command == "battles") {
         auto levels = summaries<LevelSummary, BattlesTally>(tallies, labels);

@@ -16,7 +16,9 @@
 // Counters: per_s_1 and per_s_all (battles per second), cores, efficiency =
 // per_s_all / (per_s_1 x cores), the share of the ideal speed-up the cores
 // give (target: at least 0.8), and mib_per_thread, the peak resident memory
-// the run on every core adds per thread beyond the first.
+// the run on every core adds per thread beyond the first. Then the same
+// with each engine building the scene from its files: built_per_s_1 and
+// built_per_s_all.
 #include "scenes/MainScene.h"
 #include "sim/Battles.h"
 #include "sim/Parallel.h"
@@ -55,6 +57,21 @@ double battlesPerSecond(int runs, int threads) {
     return runs / since(start);
 }
 
+// The same, each engine building the scene from the files.
+double builtBattlesPerSecond(int runs, int threads,
+                             const std::shared_ptr<const gyrix::MainSceneFiles>& files) {
+    auto start = Clock::now();
+    gyrix::runParallel(
+        runs, threads,
+        [&](int64_t i, int) {
+            gyrix::BattleGame game(std::make_unique<gyrix::SimGame>(uint64_t(i + 1), files));
+            game.prepare(kLevel, kBoard);
+            game.fight(120);
+        },
+        nullptr);
+    return runs / since(start);
+}
+
 // Seconds of processor time of the calling thread.
 double threadSeconds() {
     timespec t{};
@@ -71,7 +88,7 @@ double peakMiB() {
 void SetUpShare(benchmark::State& state) {
     constexpr int kRuns = 40;
     auto scene = gyrix::SimScene::read({});
-    auto files = std::make_shared<const gyrix::MainSceneFiles>(scene->files());
+    std::shared_ptr<const gyrix::MainSceneFiles> files = scene->files();
     double battle = 0, built = 0, fight = 0;
     for (auto _ : state) {
         for (int seed = 1; seed <= kRuns; ++seed) {
@@ -105,13 +122,18 @@ BENCHMARK(SetUpShare)->Unit(benchmark::kSecond)->Iterations(1);
 
 void Throughput(benchmark::State& state) {
     int cores = gyrix::allCores();
-    double one = 0, all = 0, perThread = 0;
+    std::shared_ptr<const gyrix::MainSceneFiles> files = gyrix::SimScene::read({})->files();
+    double one = 0, all = 0, perThread = 0, builtOne = 0, builtAll = 0;
     for (auto _ : state) {
         one = battlesPerSecond(60, 1);
         double oneThreadPeak = peakMiB();
         all = battlesPerSecond(60 * cores, cores);
         perThread = cores > 1 ? (peakMiB() - oneThreadPeak) / (cores - 1) : 0;
+        builtOne = builtBattlesPerSecond(60, 1, files);
+        builtAll = builtBattlesPerSecond(60 * cores, cores, files);
     }
+    state.counters["built_per_s_1"] = builtOne;
+    state.counters["built_per_s_all"] = builtAll;
     state.counters["per_s_1"] = one;
     state.counters["per_s_all"] = all;
     state.counters["cores"] = cores;

@@ -86,7 +86,7 @@ void Attack::Tick() {
 
 void Attack::AttackAgain() {
     if (agent) agent->setEnabled(true);
-    AttackManager* registry = AttackManager::instance;
+    AttackManager* registry = AttackManager::instance.get(engine());
     if (!registry || !m_gyrixData) return;
     const auto& others = m_gyrixData->isPlayer ? registry->enemies : registry->players;
     if (others.empty()) return; // nothing to go for: the last target stays
@@ -132,7 +132,7 @@ void Attack::showHit(const GyrixData& own, const GyrixData& hitter) {
 
 void Attack::PlayHitSoundAndParticle(const Collision& collision) {
     if (!m_gyrixData || !m_gyrixData->isPlayer) return;
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     if (auto* source = gameObject().getComponent<AudioSource>()) gm->PlayHitSound(*source);
     GameObject* effect = nullptr;
@@ -148,14 +148,14 @@ void Attack::PlayHitSoundAndParticle(const Collision& collision) {
 }
 
 void Attack::UpgradeScore(const Collision& collision) {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     GyrixData* other = unitData(collision.other);
     if (const ScoreRow* row = gm && other ? scoreFor(other->m_id) : nullptr) {
         glm::vec3 at = contactPoint(collision, transform());
         if (const Ref<GameObject>& popUp = gm->*row->popUp; popUp && roomForPopUp(at)) {
             score = &engine().instantiate(*popUp, at, glm::quat(1, 0, 0, 0));
             engine().destroy(*score, kEffectSeconds);
-            if (AttackManager* registry = AttackManager::instance)
+            if (AttackManager* registry = AttackManager::instance.get(engine()))
                 registry->popUps.push_back(score);
         }
         gm->levelWinAmount = saturatingAdd(gm->levelWinAmount, row->amount);
@@ -163,7 +163,7 @@ void Attack::UpgradeScore(const Collision& collision) {
 }
 
 bool Attack::roomForPopUp(const glm::vec3& at) {
-    AttackManager* registry = AttackManager::instance;
+    AttackManager* registry = AttackManager::instance.get(engine());
     if (!registry) return true;
     std::erase_if(registry->popUps, [](const Ref<GameObject>& p) { return !p; });
     return std::none_of(registry->popUps.begin(), registry->popUps.end(), [&](auto& shown) {
@@ -173,13 +173,15 @@ bool Attack::roomForPopUp(const glm::vec3& at) {
 
 void Attack::Check() {
     if (m_gyrixData) m_gyrixData->health = 0;
-    if (AttackManager::instance) AttackManager::instance->UpdateList(gameObject(), false);
+    if (AttackManager* registry = AttackManager::instance.get(engine()))
+        registry->UpdateList(gameObject(), false);
     Invoke("CheckForLevelComplete", kCheckDelay);
     engine().destroy(gameObject(), kRemoveDelay);
 }
 
 void Attack::CheckForLevelComplete() {
-    if (AttackManager::instance) AttackManager::instance->CheckForLevelComplete();
+    if (AttackManager* registry = AttackManager::instance.get(engine()))
+        registry->CheckForLevelComplete();
 }
 
 const FieldTableBase& Attack::fields() {

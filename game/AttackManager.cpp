@@ -59,7 +59,7 @@ void AttackManager::KeepUpdating() {
 
 void AttackManager::Aakramand() {
     if (isAttackStart) return; // a second press must not launch the fighters again
-    if (GameManager* gm = GameManager::instance) {
+    if (GameManager* gm = GameManager::instance.get(engine())) {
         gm->TurnOffObjects();
         gm->takeBoardOutOfPhysics();
         gm->PlayBattleSound(); // the fight starts with its sound
@@ -90,7 +90,7 @@ void AttackManager::Aakramand() {
 
 void AttackManager::CheckForLevelComplete() {
     pruneGone();
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     if (players.empty())
         gm->LevelFailed();
@@ -99,7 +99,7 @@ void AttackManager::CheckForLevelComplete() {
 }
 
 void AttackManager::UpgradeExistingGyrixs() {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     int s = gm->saleIndex(); // template index on sale = level id of the level just below it
     for (size_t i = 0; i < players.size();) {

@@ -8,12 +8,13 @@
 namespace gyrix {
 
 BGMusicManager* BGMusicManager::Instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
+    return _Instance.find();
+}
+
+BGMusicManager* BGMusicManager::Instance(Engine& engine) {
     // Held as a reference that empties with its object, so after the first
     // player's scene is gone the one of the scene now loaded takes over.
-    if (!_Instance.get(*engine)) _Instance.set(*engine, engine->findObjectOfType<BGMusicManager>());
-    return _Instance.get(*engine);
+    return _Instance.find(engine);
 }
 
 void BGMusicManager::Awake() {

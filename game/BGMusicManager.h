@@ -20,6 +20,7 @@ class BGMusicManager final : public Component {
 public:
     // The first instance; a later one does not replace it while it lives.
     static BGMusicManager* Instance();
+    static BGMusicManager* Instance(Engine& engine); // the same, in that engine
 
     // Scene fields: meanings in fields().
     Ref<AudioSource> SfxAudioSource;

@@ -62,11 +62,11 @@ bool shown(const Ref<GameObject>& panel) {
 }
 
 void addState(Engine& engine, nlohmann::json& state) {
-    if (AttackManager* registry = AttackManager::instance) {
+    if (AttackManager* registry = AttackManager::instance.get(engine)) {
         nlohmann::json battle{{"started", registry->isAttackStart},
                               {"players", units(registry->players)},
                               {"enemies", units(registry->enemies)}};
-        if (GameManager* gm = GameManager::instance) {
+        if (GameManager* gm = GameManager::instance.get(engine)) {
             battle["decided"] = gm->isLevelWin;
             battle["outcome"] = shown(gm->levelWinPanel)      ? nlohmann::json("won")
                                 : shown(gm->levelFailedPanel) ? nlohmann::json("lost")
@@ -74,7 +74,8 @@ void addState(Engine& engine, nlohmann::json& state) {
         }
         state["battle"] = std::move(battle);
     }
-    if (GameManager* gm = GameManager::instance) state["levelWinAmount"] = gm->levelWinAmount;
+    if (GameManager* gm = GameManager::instance.get(engine))
+        state["levelWinAmount"] = gm->levelWinAmount;
     if (auto* multiplier = engine.findObjectOfType<SliderRewardedVideo>(true))
         state["xMultiple"] = multiplier->xMultiple;
 }

@@ -7,7 +7,7 @@ namespace gyrix {
 
 void BattleUi::Awake() {
     // The controller's object comes first in the scene, so it exists by now.
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     gm->levelWinPanel = levelWinPanel;
     gm->levelFailedPanel = levelFailedPanel;

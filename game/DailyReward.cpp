@@ -116,7 +116,7 @@ void DailyReward::claim(int m) {
         EachDayReward(m);
         SetValues();
     }
-    if (GameManager* gm = GameManager::instance)
+    if (GameManager* gm = GameManager::instance.get(engine()))
         GameManager::DisplayDigits(store.getInt("Coins", 0), gm->coinsText.get());
     StartRoutine(DailogeOff());
     Log::get().info("Coins ----------->>>>>>>>>>>>>>>>>>>> " +
@@ -180,7 +180,7 @@ void DailyReward::CloseDialog() {
 void DailyReward::PlayRewardedVideo() {
     if (claimed_) return;        // nothing left to double
     Ref<DailyReward> self(this); // the scene may be gone when the ad answers
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRewardedVideoAds(
             std::string(kPlaceholder),
             [self] {
@@ -193,7 +193,7 @@ void DailyReward::PlayRewardedVideo() {
 
 void DailyReward::PlayInterRewardVideo() {
     Ref<DailyReward> self(this);
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRVInter(std::string(kPlaceholder),
                          [self] {
                              if (self) self->GetRewardDouble();

@@ -7,7 +7,7 @@
 namespace gyrix {
 
 void DefaultSpawnner::Start() {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     SettingsStore& store = engine().store();
     if (!gm || store.getInt("FirstLevel", 0) == 1) return;
     auto placement = store.transaction(); // the starting units and the mark, together

@@ -34,7 +34,7 @@ void DragAndMerge::Start() {
     isActive = true;
     auto& children = transform().children();
     if (!children.empty()) raypos = children.front()->gameObject();
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!groundTile || !gm) return;
     if (int index = GameManager::tileIndex(*groundTile); index >= 0) gm->SaveData(index, levelId());
     groundTile->tag = occupiedTileTag;
@@ -60,7 +60,7 @@ void DragAndMerge::OnTouchDown(const Touch& touch) {
     if (!groundTile) return;
     groundTile->tag = freeTileTag; // the own tile is a valid target while the drag lasts
     lasthit = groundTile->getComponent<Collider>();
-    if (GameManager* gm = GameManager::instance)
+    if (GameManager* gm = GameManager::instance.get(engine()))
         gm->setTileMaterial(*groundTile, gm->selectedGroundMat);
 }
 
@@ -80,7 +80,7 @@ GameObject* DragAndMerge::highlightedTile() const {
 }
 
 void DragAndMerge::clearChoice() {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (GameObject* tile = highlightedTile(); tile && gm) gm->setTileMaterial(*tile, gm->groundMat);
     targetPos = nullptr;
     lasthit = nullptr;
@@ -94,7 +94,7 @@ void DragAndMerge::SetLastHit(const RaycastHit& newHit) {
 
 void DragAndMerge::Update() {
     if (!isActive || !raypos) return;
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     Ray ray{raypos->transform().position() + glm::vec3(0, 1, 0),
             -glm::normalize(raypos->transform().up())};
     auto found = Physics::raycast(engine(), ray, probeLength);
@@ -128,7 +128,7 @@ void DragAndMerge::standOn(GameObject& tile) {
 void DragAndMerge::OnTouchUp(const Touch&) {
     if (!isActive) return;
     isMouseDown = false;
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     GameObject* oldTile = groundTile.get();
     GameObject* target = targetPos.get();
     Collider* last = lasthit.get();
@@ -168,7 +168,7 @@ void DragAndMerge::OnTouchUp(const Touch&) {
             oldTile->tag = freeTileTag;
             engine().destroy(gameObject());
             engine().destroy(other.gameObject());
-            if (AttackManager* registry = AttackManager::instance) {
+            if (AttackManager* registry = AttackManager::instance.get(engine())) {
                 registry->UpdateList(other.gameObject(), false);
                 registry->UpdateList(gameObject(), false);
             }
@@ -190,7 +190,7 @@ void DragAndMerge::OnTouchUp(const Touch&) {
 }
 
 void DragAndMerge::SpawnGyrix(const glm::vec3& position) {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     SettingsStore& store = engine().store();
     int v = levelId();

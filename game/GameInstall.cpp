@@ -94,15 +94,15 @@ GameObject* unitOrTile(Engine& engine, GameObject* tile) {
 }
 
 GameObject* resolveName(Engine& engine, std::string_view name) {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine);
     if (!gm) return nullptr;
     if (int i = indexAfter(name, "tile:"); i >= 0) return unitOrTile(engine, tileAt(gm->floor, i));
     if (int i = indexAfter(name, "special:"); i >= 0) return tileAt(gm->specialFloor, i);
     return nullptr;
 }
 
-void addState(nlohmann::json& state) {
-    GameManager* gm = GameManager::instance;
+void addState(Engine& engine, nlohmann::json& state) {
+    GameManager* gm = GameManager::instance.get(engine);
     if (!gm) return;
     SettingsStore& store = gm->engine().store();
     state["level"] = store.getInt("LevelNumber", 0);
@@ -128,7 +128,7 @@ void installGame(Engine& engine, ControlScript& script) {
     registerComponents(engine);
     TouchInput::of(engine).addNameResolver(
         [&engine](std::string_view name) { return resolveName(engine, name); });
-    script.addStateContributor(addState);
+    script.addStateContributor([&engine](nlohmann::json& state) { addState(engine, state); });
 }
 
 } // namespace gyrix

@@ -172,7 +172,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
     SettingsStore& store = engine().store();
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->initQuorvex(AdmobAdPosition::Bottom, MaxBannerPosition::BottomCenter, false);
     if (restoreBoard_) {
         RestoreBoard();
@@ -271,7 +271,7 @@ Routine GameManager::ShowInterstitial() {
     for (;;) {
         --counter;
         if (counter <= 0) {
-            if (Quorvex* hub = Quorvex::Instance()) hub->ShowInterestitial("GamePlayAd");
+            if (Quorvex* hub = Quorvex::Instance(engine())) hub->ShowInterestitial("GamePlayAd");
             setActive(timerBg, false);
             co_return;
         }
@@ -362,13 +362,13 @@ void GameManager::Update() {
 }
 
 void GameManager::IncreaseSIntiate() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRewardedVideoAds("New Instantiate", callback(&GameManager::IncreseNew),
                                   callback(&GameManager::InterstitialAdForInstaniate));
 }
 
 void GameManager::InterstitialAdForInstaniate() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRVInter("New Instantiate", callback(&GameManager::IncreseNew), {});
 }
 
@@ -380,13 +380,13 @@ void GameManager::IncreseNew() {
 
 void GameManager::IncreaseSpawnId() {
     if (saleIndex() >= int(gyrixs.size()) - 1) return; // nothing above the top level
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRewardedVideoAds("Upgrade Gyrix", callback(&GameManager::IncreseId),
                                   callback(&GameManager::InterstitialAd));
 }
 
 void GameManager::InterstitialAd() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRVInter("Upgrade Gyrix", callback(&GameManager::IncreseId), {});
 }
 
@@ -398,7 +398,8 @@ void GameManager::IncreseId() {
         engine().store().setInt(instantiateId, s + 1);
         SetSpawnBtnRender();
         SetGyrixLevels();
-        if (AttackManager::instance) AttackManager::instance->UpgradeExistingGyrixs();
+        if (AttackManager* registry = AttackManager::instance.get(engine()))
+            registry->UpgradeExistingGyrixs();
     }
     setActive(upgradeBtn, false);
 }

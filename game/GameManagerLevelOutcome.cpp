@@ -51,7 +51,7 @@ void GameManager::NoThanksBtn() {
 }
 
 void GameManager::ShowInterstitialAd() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->ShowInterestitial("LevelComplete");
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->ShowInterestitial("LevelComplete");
 }
 
 Routine GameManager::LoadLevel() {

@@ -31,13 +31,13 @@ void setKinematic(GameObject& unit, bool kinematic) {
 } // namespace
 
 void GameManager::powerFullGyrixInstantiate() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRewardedVideoAds(std::string(kPlaceholder), callback(&GameManager::PowerFullGyrix),
                                   callback(&GameManager::InterstitialAdForPowerFullInstaniate));
 }
 
 void GameManager::InterstitialAdForPowerFullInstaniate() {
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRVInter(std::string(kPlaceholder), callback(&GameManager::PowerFullGyrix), {});
 }
 

@@ -7,7 +7,8 @@ namespace gyrix {
 
 void GyrixData::Start() {
     maxHealth = float(health);
-    if (AttackManager::instance) AttackManager::instance->UpdateList(gameObject(), true);
+    if (AttackManager* registry = AttackManager::instance.get(engine()))
+        registry->UpdateList(gameObject(), true);
 }
 
 const FieldTableBase& GyrixData::fields() {

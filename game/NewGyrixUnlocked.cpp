@@ -15,7 +15,7 @@ void show(const Ref<Image>& image, const std::string* picture) {
 } // namespace
 
 void NewGyrixUnlocked::DecorateThePanel() {
-    GameManager* gm = GameManager::instance;
+    GameManager* gm = GameManager::instance.get(engine());
     if (!gm) return;
     int unlocked = engine().store().getInt(GameManager::totalUnlockedId, 0);
     show(old1, gm->pictureOf(unlocked - 1));

@@ -6,7 +6,7 @@
 namespace gyrix {
 
 void ShowSound::OnEnable() {
-    BGMusicManager* player = BGMusicManager::Instance();
+    BGMusicManager* player = BGMusicManager::Instance(engine());
     if (!player) return;
     if (effect == Effect::Woosh)
         player->WooshSound();

@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "Doubel_Earned_Reward";
 
-int levelWinAmount() {
-    return GameManager::instance ? GameManager::instance->levelWinAmount : 0;
+int levelWinAmount(Engine& engine) {
+    GameManager* gm = GameManager::instance.get(engine);
+    return gm ? gm->levelWinAmount : 0;
 }
 
 } // namespace
@@ -34,9 +35,9 @@ void SliderRewardedVideo::OnTriggerEnter2D(GameObject& zone) {
     for (size_t i = 0; i < kZones.size(); ++i)
         if (zone.compareTag(kZones[i])) {
             xMultiple = int(i) + 2;
-            if (BGMusicManager* player = BGMusicManager::Instance())
+            if (BGMusicManager* player = BGMusicManager::Instance(engine()))
                 player->PlayBarCollisionSound();
-            GameManager::DisplayDigits(saturatingMultiply(levelWinAmount(), xMultiple),
+            GameManager::DisplayDigits(saturatingMultiply(levelWinAmount(engine()), xMultiple),
                                        claimMultiplierText.get());
             return;
         }
@@ -51,7 +52,7 @@ void SliderRewardedVideo::ShowRewardedVideo() {
 
 void SliderRewardedVideo::ShowTheAd() {
     Ref<SliderRewardedVideo> self(this); // the scene may be gone when the ad answers
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRewardedVideoAds(
             std::string(kPlaceholder),
             [self] {
@@ -64,7 +65,7 @@ void SliderRewardedVideo::ShowTheAd() {
 
 void SliderRewardedVideo::ShowInterAd() {
     Ref<SliderRewardedVideo> self(this);
-    if (Quorvex* hub = Quorvex::Instance())
+    if (Quorvex* hub = Quorvex::Instance(engine()))
         hub->showRVInter(std::string(kPlaceholder),
                          [self] {
                              if (self) self->RewardUser();
@@ -82,13 +83,13 @@ Routine SliderRewardedVideo::Reward() {
     co_await WaitForSeconds{0.3f};
     SettingsStore& store = engine().store();
     store.setInt("Coins", saturatingAdd(store.getInt("Coins", 0),
-                                        saturatingMultiply(levelWinAmount(), xMultiple)));
+                                        saturatingMultiply(levelWinAmount(engine()), xMultiple)));
     co_await WaitForSeconds{1.0f};
     PlayNextLevel();
 }
 
 void SliderRewardedVideo::PlayNextLevel() {
-    if (GameManager::instance) GameManager::instance->NoThanksBtn();
+    if (GameManager* gm = GameManager::instance.get(engine())) gm->NoThanksBtn();
 }
 
 const FieldTableBase& SliderRewardedVideo::fields() {

@@ -20,7 +20,7 @@ void ATTDialog::Start() {
 }
 
 void ATTDialog::OKClicked() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log("Showing ATT Dialog.");
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->log("Showing ATT Dialog.");
 }
 
 } // namespace gyrix

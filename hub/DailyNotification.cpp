@@ -30,9 +30,9 @@ const FieldTableBase& DailyNotification::fields() {
 }
 
 void DailyNotification::Start() {
-    bool& done = isOnceDone.get().value;
+    bool& done = isOnceDone.of(engine()).value;
     if (done) return;
-    NotificationSdk& service = NotificationSdk::get();
+    NotificationSdk& service = NotificationSdk::of(engine());
     service.requestPermission("android.permission.POST_NOTIFICATIONS");
     service.registerChannel({.id = channelID,
                              .name = channelName,
@@ -62,7 +62,7 @@ void DailyNotification::ScheduleCustom() {
             .text = MessageText,
             .fireTime = LocalTime(engine().clock().localNow().time_since_epoch()) + every,
             .repeatInterval = every};
-        NotificationSdk::get().sendNotification(notification, channelID, NotificationID);
+        NotificationSdk::of(engine()).sendNotification(notification, channelID, NotificationID);
         Log::get().info("Notification: Scheduled Success.");
     } catch (const std::exception& e) {
         Log::get().error(std::string("Notification: Exception in Creating...") + e.what());

@@ -28,17 +28,17 @@ const FieldTableBase& GooglePlayReviewManager::fields() {
 }
 
 GooglePlayReviewManager* GooglePlayReviewManager::Instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (!_Instance.get(*engine))
-        _Instance.set(*engine, engine->findObjectOfType<GooglePlayReviewManager>());
-    return _Instance.get(*engine);
+    return _Instance.find();
+}
+
+GooglePlayReviewManager* GooglePlayReviewManager::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 // A companion of the hub: a splash scene loaded again brings a second one,
 // which goes at once so that the flow is still prepared and launched once.
 void GooglePlayReviewManager::Awake() {
-    if (Instance() != this) return engine().destroy(*this);
+    if (Instance(engine()) != this) return engine().destroy(*this);
     engine().dontDestroyOnLoad(gameObject());
 }
 
@@ -47,7 +47,7 @@ void GooglePlayReviewManager::OnDestroy() {
 }
 
 void GooglePlayReviewManager::log(std::string_view msg) {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log(msg);
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->log(msg);
 }
 
 void GooglePlayReviewManager::loadData() {
@@ -59,7 +59,7 @@ Routine GooglePlayReviewManager::loadAppReviewDialog() {
         log("Cannot Show inApp Review its Disabled.");
         co_return;
     }
-    _reviewManager = ReviewSdk::get().createClient();
+    _reviewManager = ReviewSdk::of(engine()).createClient();
     ServiceAnswer<FlowAnswer> answer = newServiceAnswer<FlowAnswer>();
     _reviewManager->requestReviewFlow([answer](std::optional<StoreError> error, ReviewInfo info) {
         *answer = FlowAnswer{error, info};
@@ -100,7 +100,7 @@ Routine GooglePlayReviewManager::showInAppReview() {
     _reviewManager->launchReviewFlow(
         info, [answer](std::optional<StoreError> error) { *answer = error; });
     co_await untilAnswered(answer);
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (std::optional<StoreError> error = **answer) {
         log("inAppReviewDialog Error While Showing..: " + std::string(storeErrorName(*error)));
         if (hub) hub->logEvent("inAppReviewDialogFailed");

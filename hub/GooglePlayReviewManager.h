@@ -23,6 +23,7 @@ public:
 
     // The run's manager, looked up among the loaded objects on first use; null if none.
     static GooglePlayReviewManager* Instance();
+    static GooglePlayReviewManager* Instance(Engine& engine); // the same, in that engine
     static const FieldTableBase& fields();
 
     // Prepares the review flow, when the review is enabled.

@@ -125,7 +125,7 @@ void addScriptSupport(Engine& engine, ControlScript& script) {
         return std::string();
     });
     script.addStateContributor([&engine](nlohmann::json& state) {
-        if (Quorvex* hub = Quorvex::Instance()) state["hub"] = hub->publicState();
+        if (Quorvex* hub = Quorvex::Instance(engine)) state["hub"] = hub->publicState();
         state["ads"] = engine.context<AdScreen>().state();
     });
 }

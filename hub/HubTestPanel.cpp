@@ -265,7 +265,7 @@ void HubTestPanel::layOut() {
 
 void HubTestPanel::refreshCaptions() {
     const HubTestChoices& choices = engine().context<HubTestChoices>();
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (networkCaption)
         networkCaption->text =
             std::string("Banners: ") + (hub && hub->isBannerAdmob ? "Admob" : "Max");
@@ -281,7 +281,7 @@ void HubTestPanel::refreshCaptions() {
 
 void HubTestPanel::refreshState() {
     if (!stateText) return;
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (!hub) {
         stateText->text = "No hub in this run: start the app with --main-scene hubtest.";
         return;
@@ -473,10 +473,10 @@ void HubTestPanel::startAdBreak(bool once) {
     say(once ? "setAdBreakCallBack, once" : "setAdBreakCallBack, repeating");
     std::string where = placeholder + " AdBreak";
     hub->setAdBreakCallBack(
-        [where, once] {
+        [where, once, &engine = engine()] {
             say(once ? "ad break callback (once): showing an interstitial"
                      : "ad break callback: showing an interstitial");
-            if (Quorvex* h = Quorvex::Instance()) h->ShowInterestitial(where);
+            if (Quorvex* h = Quorvex::Instance(engine)) h->ShowInterestitial(where);
         },
         once);
 }

@@ -31,14 +31,14 @@ void NoInternetDialog::retry() {
         if (GameObject* shown = layout()) shown->setActive(false);
         return;
     }
-    if (Quorvex* hub = Quorvex::Instance()) {
+    if (Quorvex* hub = Quorvex::Instance(engine())) {
         hub->logEvent("RetryInternetCheck");
         hub->log("There is No Network Connection.");
     }
 }
 
 void NoInternetDialog::quite() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->logEvent("AppQuitNoInternet");
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->logEvent("AppQuitNoInternet");
     engine().app().quit();
 }
 

@@ -159,6 +159,10 @@ Quorvex* Quorvex::Instance() {
     return static_cast<Quorvex*>(HubState::Instance());
 }
 
+Quorvex* Quorvex::Instance(Engine& engine) {
+    return static_cast<Quorvex*>(HubState::Instance(engine));
+}
+
 bool Quorvex::isDuplicate() const {
     return _Instance.get(engine()) != this;
 }
@@ -241,7 +245,7 @@ void Quorvex::Update() {
     if (isDuplicate()) return;
     if (StartFirebaseInitialization) {
         StartFirebaseInitialization = false;
-        FirebaseManager::Instance()->InitializeFirebase();
+        FirebaseManager::Instance(engine())->InitializeFirebase();
     }
     if (flg_openGoogleReviewDialog) {
         flg_openGoogleReviewDialog = false;
@@ -274,12 +278,12 @@ void Quorvex::startOpenAdFlow() {
 }
 
 bool* Quorvex::inAppReviewSwitch() const {
-    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance(engine());
     return review ? &review->EnableInAppReview : nullptr;
 }
 
 GooglePlayReviewManager* Quorvex::reviewManager() const {
-    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance(engine());
     if (!review)
         Log::get().error("Quorvex: the splash scene has no GooglePlayReviewManager; there is no "
                          "in-app review");
@@ -287,8 +291,8 @@ GooglePlayReviewManager* Quorvex::reviewManager() const {
 }
 
 OpenAdsManager* Quorvex::openAdsManager() const {
-    if (isOpenAdsAdmob) return AdmobOpenAds::Instance();
-    return MaxOpenAds::Instance();
+    if (isOpenAdsAdmob) return AdmobOpenAds::Instance(engine());
+    return MaxOpenAds::Instance(engine());
 }
 
 Routine Quorvex::ShowMainMenuOnceLoading() {
@@ -299,7 +303,7 @@ Routine Quorvex::ShowMainMenuOnceLoading() {
 }
 
 int Quorvex::getSessionNumber() const {
-    const Quorvex* hub = Instance();
+    const Quorvex* hub = Instance(engine());
     return (hub ? hub : this)->SDKsessionNumber;
 }
 
@@ -319,8 +323,8 @@ void Quorvex::initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition
     Log::get().info("SDK VERSION: " + sdkVersion);
     // The caller's defaults, on every call: the banner shown at initialisation
     // and the one re-shown after an app-open ad take them.
-    MaxBanners* max = MaxBanners::Instance();
-    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance(engine());
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
     if (max) max->CurrentSimpleBannerPosition = bannerPosition;
     if (admob) {
         admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
@@ -332,8 +336,8 @@ void Quorvex::initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition
 void Quorvex::initAdsSDKs() {
     if (runOnce) return;
     if (EnableQualityControl) {
-        QualityControlBridge::get().callStatic("QualityControl", "create");
-        QualityControlBridge::get().callStatic("QualityControl", "start");
+        QualityControlBridge::of(engine()).callStatic("QualityControl", "create");
+        QualityControlBridge::of(engine()).callStatic("QualityControl", "start");
         log("QC Started");
     }
     if (GooglePlayReviewManager* review = reviewManager()) review->loadData();
@@ -346,8 +350,8 @@ void Quorvex::initAdsSDKs() {
     SDKInitCallSent = true;
     AdsSDKInitialized = true;
     if (!EnableBannerOnInit && !bannerCalledBeforeInit) return;
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
+    MaxBanners* max = MaxBanners::Instance(engine());
     if (admob && max)
         ShowBanner(Placeholder_Banner, admob->CurrentSimpleBannerSize,
                    admob->CurrentSimpleBannerPosition, max->CurrentSimpleBannerPosition, false,
@@ -363,7 +367,7 @@ void Quorvex::startConsenting() {
     ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = isChildDirected;
     Ref<Quorvex> self(this);
-    ConsentSdk::get().updateConsentInformation(parameters, [self](auto error) {
+    ConsentSdk::of(engine()).updateConsentInformation(parameters, [self](auto error) {
         if (self) self->OnConsentInfoUpdated(std::move(error));
     });
 }
@@ -375,7 +379,7 @@ void Quorvex::OnConsentInfoUpdated(std::optional<ConsentFormError> error) {
         return;
     }
     Ref<Quorvex> self(this);
-    ConsentSdk::get().loadAndShowConsentFormIfRequired([self](auto formError) {
+    ConsentSdk::of(engine()).loadAndShowConsentFormIfRequired([self](auto formError) {
         if (self) self->OnConsentFormDismissed(std::move(formError));
     });
 }
@@ -386,7 +390,7 @@ void Quorvex::OnConsentFormDismissed(std::optional<ConsentFormError> error) {
         StartFirebaseInitialization = true;
         return;
     }
-    if (ConsentSdk::get().canRequestAds()) {
+    if (ConsentSdk::of(engine()).canRequestAds()) {
         StartFirebaseInitialization = true;
         return;
     }
@@ -424,45 +428,46 @@ bool Quorvex::isInternetAvailable() {
 void Quorvex::setFirebaseRemoteFuntionsForGameLogic(
     std::function<void(RemoteDefaults&)> _customRemoteValuesFuntion,
     std::function<void()> PullGameLogicRemoteFuntion) {
-    FirebaseManager::Instance()->setFirebaseRemoteValuesGameLogicFN(
+    FirebaseManager::Instance(engine())->setFirebaseRemoteValuesGameLogicFN(
         std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
 }
 int64_t Quorvex::getRemoteLong(std::string_view key, int64_t DefaultValue) {
-    return FirebaseManager::Instance()->getRemoteLong(key, DefaultValue);
+    return FirebaseManager::Instance(engine())->getRemoteLong(key, DefaultValue);
 }
 bool Quorvex::getRemoteValuebool(std::string_view key, bool DefaultValue) {
-    return FirebaseManager::Instance()->getRemoteValuebool(key, DefaultValue);
+    return FirebaseManager::Instance(engine())->getRemoteValuebool(key, DefaultValue);
 }
 double Quorvex::getValueDouble(std::string_view key, double DefaultValue) {
-    return FirebaseManager::Instance()->getValueDouble(key, DefaultValue);
+    return FirebaseManager::Instance(engine())->getValueDouble(key, DefaultValue);
 }
 std::string Quorvex::getValueString(std::string_view key, std::string_view DefaultValue) {
-    return FirebaseManager::Instance()->getValueString(key, DefaultValue);
+    return FirebaseManager::Instance(engine())->getValueString(key, DefaultValue);
 }
 
 void Quorvex::logEvent(std::string_view eventName) {
-    FirebaseManager::Instance()->logEvent(eventName);
+    FirebaseManager::Instance(engine())->logEvent(eventName);
 }
 void Quorvex::logEventWithStringValueParameter(std::string_view eventName,
                                                std::string_view parameterName,
                                                std::string_view parameterValue) {
-    FirebaseManager::Instance()->logEventWithStringValueParameter(eventName, parameterName,
-                                                                  parameterValue);
+    FirebaseManager::Instance(engine())->logEventWithStringValueParameter(eventName, parameterName,
+                                                                          parameterValue);
 }
 void Quorvex::logEventWithIntValueParameter(std::string_view eventName,
                                             std::string_view parameterName, int parameterValue) {
-    FirebaseManager::Instance()->logEventWithIntValueParameter(eventName, parameterName,
-                                                               parameterValue);
+    FirebaseManager::Instance(engine())->logEventWithIntValueParameter(eventName, parameterName,
+                                                                       parameterValue);
 }
 void Quorvex::logLevelProgression(FirebaseManager::LevelStatus levelStatus,
                                   FirebaseManager::LevelType levelType, int LevelNumber,
                                   FirebaseManager::LevelFailReason levelFailReason) {
-    FirebaseManager::Instance()->logLevelProgression(levelStatus, levelType, LevelNumber,
-                                                     levelFailReason);
+    FirebaseManager::Instance(engine())->logLevelProgression(levelStatus, levelType, LevelNumber,
+                                                             levelFailReason);
 }
 void Quorvex::logPowerUpUsage(FirebaseManager::PowerUpNames PowerUpNameStanderdized,
                               std::string_view powerUpNameAsPerGame) {
-    FirebaseManager::Instance()->logPowerUpUsage(PowerUpNameStanderdized, powerUpNameAsPerGame);
+    FirebaseManager::Instance(engine())->logPowerUpUsage(PowerUpNameStanderdized,
+                                                         powerUpNameAsPerGame);
 }
 
 bool Quorvex::canShowInterBecauseOfTimeCheck() {
@@ -486,9 +491,9 @@ void Quorvex::ShowBanner(std::string placeHolderName, AdmobAdSize adSize,
     if (!isInternetAvailable()) return;
     if (refusedByConsent("The banner")) return;
     if (isBannerAdmob) {
-        if (AdmobBanners* admob = AdmobBanners::Instance())
+        if (AdmobBanners* admob = AdmobBanners::Instance(engine()))
             admob->ShowBanner(adSize, AdmobBannerPosition, collapsableBanner, _adaptiveBanner);
-    } else if (MaxBanners* max = MaxBanners::Instance()) {
+    } else if (MaxBanners* max = MaxBanners::Instance(engine())) {
         max->ShowBanner(bannerPosition, _adaptiveBanner);
     }
 }
@@ -499,9 +504,9 @@ void Quorvex::showBigBanner(std::string placeHolderName, AdmobAdPosition AdmobBa
     if (!AdsSDKInitialized) return quitBeforeInitialisation();
     if (refusedByConsent("The big banner")) return;
     if (isBannerAdmob) {
-        if (AdmobBanners* admob = AdmobBanners::Instance())
+        if (AdmobBanners* admob = AdmobBanners::Instance(engine()))
             admob->showBigBanner(AdmobBannerPosition);
-    } else if (MaxBanners* max = MaxBanners::Instance()) {
+    } else if (MaxBanners* max = MaxBanners::Instance(engine())) {
         max->showBigBanner(bannerPosition);
     }
 }
@@ -510,14 +515,14 @@ void Quorvex::showBigBanner(std::string placeHolderName, AdmobAdPosition AdmobBa
 // has a banner of that kind loading or on screen: the flag may have changed
 // since the banner was shown, and the banner must not stay up.
 void Quorvex::hideBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
+    MaxBanners* max = MaxBanners::Instance(engine());
     if (admob && (isBannerAdmob || admob->hasSimpleBanner())) admob->hideBanner();
     if (max && (!isBannerAdmob || max->hasSimpleBanner())) max->hideBanner();
 }
 void Quorvex::hideBigBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = AdmobBanners::Instance(engine());
+    MaxBanners* max = MaxBanners::Instance(engine());
     if (admob && (isBannerAdmob || admob->hasBigBanner())) admob->hideBigBanner();
     if (max && (!isBannerAdmob || max->hasBigBanner())) max->hideBigBanner();
 }
@@ -545,12 +550,12 @@ bool Quorvex::ShowInterestitial(std::string placeHolderName, std::function<void(
         return false;
     }
     if (refusedByConsent("The interstitial")) return false;
-    InterestitialsManager* manager = InterestitialsManager::Instance();
+    InterestitialsManager* manager = InterestitialsManager::Instance(engine());
     return manager && manager->ShowInterestitial(std::move(interAdClosed));
 }
 bool Quorvex::isInterestitialAvailable() {
     if (consentRefusedAds) return false; // asking would request one
-    InterestitialsManager* manager = InterestitialsManager::Instance();
+    InterestitialsManager* manager = InterestitialsManager::Instance(engine());
     return manager && manager->isInterestitialReadyToShow();
 }
 
@@ -564,13 +569,13 @@ void Quorvex::showRewardedVideoAds(std::string placeHolderName,
         if (rewardedFailedCallback) rewardedFailedCallback();
         return;
     }
-    if (RVManager* manager = RVManager::Instance())
+    if (RVManager* manager = RVManager::Instance(engine()))
         manager->showRewardedVideoAds(std::move(rewardedAdCompleted),
                                       std::move(rewardedFailedCallback));
 }
 bool Quorvex::isRewardedVideoAvailable() {
     if (consentRefusedAds) return false; // asking would request one
-    RVManager* manager = RVManager::Instance();
+    RVManager* manager = RVManager::Instance(engine());
     return manager && manager->isRewardedVideoAdAvailable();
 }
 
@@ -591,12 +596,12 @@ void Quorvex::showRVInter(std::string placeHolderName, std::function<void()> rew
         if (rewardedFailedCallback) rewardedFailedCallback();
         return;
     }
-    if (AdmobRVInter* manager = AdmobRVInter::Instance())
+    if (AdmobRVInter* manager = AdmobRVInter::Instance(engine()))
         manager->showAdmobRVInter(placeHolderName, std::move(rewardedAdCompleted),
                                   std::move(rewardedFailedCallback));
 }
 bool Quorvex::isRewardedInterestitialAvailble() {
-    AdmobRVInter* manager = AdmobRVInter::Instance();
+    AdmobRVInter* manager = AdmobRVInter::Instance(engine());
     return manager && manager->isRewardedIntertitialAvailable();
 }
 void Quorvex::enabelRVInterAds() {
@@ -611,7 +616,7 @@ void Quorvex::startCheckingForAnUpdate() {
         log("App Update is already being checked in this run.");
         return;
     }
-    appUpdateManager = AppUpdateSdk::get().createClient();
+    appUpdateManager = AppUpdateSdk::of(engine()).createClient();
     UpdateCheckRoutine = StartRoutine(CheckForUpdate());
 }
 

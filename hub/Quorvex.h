@@ -40,6 +40,7 @@ public:
     // ---- Facade --------------------------------------------------------------
     // The single hub, looked up in the loaded scenes on first use; null if none.
     static Quorvex* Instance();
+    static Quorvex* Instance(Engine& engine); // the same, in that engine
 
     // Ad initialisation, at the game scene's start; the work runs once per run.
     void initQuorvex(AdmobAdPosition AdmobBannerPosition, MaxBannerPosition bannerPosition,

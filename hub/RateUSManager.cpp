@@ -51,7 +51,7 @@ void RateUSManager::closeButtonPressed() {
     gameObject().setActive(false);
     if (parentObj) parentObj->setActive(false);
     if (!submitted) return;
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (!hub) return;
     hub->logEvent("UserRatedInGame");
     hub->setUserReviewValue(1);

@@ -7,7 +7,7 @@
 namespace gyrix {
 
 void SetFirebaseDefaults::Start() {
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (!hub) return;
     Ref<SetFirebaseDefaults> self(this);
     hub->setFirebaseRemoteFuntionsForGameLogic(
@@ -20,7 +20,7 @@ void SetFirebaseDefaults::Start() {
 }
 
 void SetFirebaseDefaults::setFirebaseRemoteDefaults(RemoteDefaults& defaults) {
-    Quorvex* hub = Quorvex::Instance();
+    Quorvex* hub = Quorvex::Instance(engine());
     if (hub) hub->log("customRemote");
     defaults.add("Var`", int64_t(1));
     defaults.add("Var1", int64_t(2));
@@ -30,7 +30,7 @@ void SetFirebaseDefaults::setFirebaseRemoteDefaults(RemoteDefaults& defaults) {
 }
 
 void SetFirebaseDefaults::fetchRemoteValues() {
-    if (Quorvex* hub = Quorvex::Instance()) hub->log("fetchRemoteValues");
+    if (Quorvex* hub = Quorvex::Instance(engine())) hub->log("fetchRemoteValues");
 }
 
 const FieldTableBase& SetFirebaseDefaults::fields() {

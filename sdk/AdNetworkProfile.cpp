@@ -6,12 +6,13 @@
 namespace gyrix {
 
 const nlohmann::json& AdNetworkProfile::member(std::string_view name) const {
-    return DeviceProfile::get().at(network_ + "." + std::string(name));
+    return DeviceProfile::of(engine_).at(network_ + "." + std::string(name));
 }
 
 const nlohmann::json& AdNetworkProfile::formatMember(std::string_view format,
                                                      std::string_view name) const {
-    return DeviceProfile::get().at(network_ + "." + std::string(format) + "." + std::string(name));
+    return DeviceProfile::of(engine_).at(network_ + "." + std::string(format) + "." +
+                                         std::string(name));
 }
 
 std::string AdNetworkProfile::LoadAnswer::outcome() const {
@@ -19,8 +20,7 @@ std::string AdNetworkProfile::LoadAnswer::outcome() const {
     return empty ? "empty" : "error: " + error;
 }
 
-AdNetworkProfile::LoadAnswer AdNetworkProfile::drawLoad(Engine& engine,
-                                                        std::string_view format) const {
+AdNetworkProfile::LoadAnswer AdNetworkProfile::drawLoad(std::string_view format) const {
     double fill = formatMember(format, "fill").get<double>();
     if (fill < 0) fill = member("fill").get<double>();
     double seconds = formatMember(format, "loadSeconds").get<double>();
@@ -32,7 +32,7 @@ AdNetworkProfile::LoadAnswer AdNetworkProfile::drawLoad(Engine& engine,
     if (fill >= 1)
         answer.filled = true;
     else if (fill > 0)
-        answer.filled = engine.random().range(0.0f, 1.0f) < float(fill);
+        answer.filled = engine_.random().range(0.0f, 1.0f) < float(fill);
     if (!answer.filled) {
         const nlohmann::json& noFill = formatMember(format, "noFill");
         answer.empty = noFill.is_string() && noFill.get<std::string>() == "empty";

@@ -14,7 +14,8 @@ class Engine;
 // stand-in, per ad format ("interstitial", "rewarded", "banner", ...).
 class AdNetworkProfile {
 public:
-    explicit AdNetworkProfile(std::string network) : network_(std::move(network)) {}
+    AdNetworkProfile(Engine& engine, std::string network)
+        : engine_(engine), network_(std::move(network)) {}
 
     struct LoadAnswer {
         bool filled = false;
@@ -24,7 +25,7 @@ public:
         std::string outcome() const; // "filled", "empty", "error: ..."
     };
     // One load request's answer; the fill is drawn from the run's random source.
-    LoadAnswer drawLoad(Engine& engine, std::string_view format) const;
+    LoadAnswer drawLoad(std::string_view format) const;
 
     float initSeconds() const;
     bool initCompletes() const;
@@ -36,6 +37,7 @@ private:
     const nlohmann::json& member(std::string_view name) const;
     const nlohmann::json& formatMember(std::string_view format, std::string_view name) const;
 
+    Engine& engine_;
     std::string network_;
 };
 

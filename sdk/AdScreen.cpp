@@ -12,18 +12,18 @@ namespace gyrix {
 
 namespace {
 
-double viewerSeconds(const char* member) {
-    return DeviceProfile::get().at(std::string("viewer.") + member).get<double>();
-}
-bool viewerDoes(const char* member) {
-    return DeviceProfile::get().at(std::string("viewer.") + member).get<bool>();
-}
-
 void run(const std::function<void()>& event) {
     if (event) event();
 }
 
 } // namespace
+
+double AdScreen::viewerSeconds(const char* member) const {
+    return DeviceProfile::of(engine_).at(std::string("viewer.") + member).get<double>();
+}
+bool AdScreen::viewerDoes(const char* member) const {
+    return DeviceProfile::of(engine_).at(std::string("viewer.") + member).get<bool>();
+}
 
 struct AdScreen::Show {
     ScreenAd ad;
@@ -49,7 +49,7 @@ bool AdScreen::play(ShowRequest request, ShowEvents events) {
     show->events = std::move(events);
     current_ = show;
 
-    ServiceQueue& queue = ServiceQueue::get();
+    ServiceQueue& queue = ServiceQueue::of(engine_);
     queue.post(0, [show] {
         run(show->events.opened);
         if (show->request.paidOrder == PaidOrder::BeforeClose) run(show->events.paid);
@@ -62,7 +62,7 @@ bool AdScreen::play(ShowRequest request, ShowEvents events) {
     queue.post(float(show->ad.length), [this, show] { endVideo(show); });
 
     // The profile's viewer acts in headless runs; at a window the person does.
-    if (DeviceProfile::get().viewerActs()) {
+    if (DeviceProfile::of(engine_).viewerActs()) {
         if (viewerDoes("clicks"))
             queue.post(float(viewerSeconds("clickSeconds")), [this, show] {
                 if (show->closed) return;
@@ -84,7 +84,7 @@ void AdScreen::endVideo(const std::shared_ptr<Show>& show) {
     show->ad.ended = true;
     if (show->ad.rewarded && show->request.rewardOrder == RewardOrder::BeforeClose)
         run(show->events.rewarded);
-    if (DeviceProfile::get().viewerActs() && viewerDoes("watchesToEnd")) finish(show);
+    if (DeviceProfile::of(engine_).viewerActs() && viewerDoes("watchesToEnd")) finish(show);
 }
 
 void AdScreen::finish(const std::shared_ptr<Show>& show) {
@@ -97,7 +97,7 @@ void AdScreen::finish(const std::shared_ptr<Show>& show) {
     if (show->request.rewardOrder == RewardOrder::AfterClose) run(show->events.rewarded);
     // A later delivery pass: the app has handled the close by then.
     if (show->request.rewardOrder == RewardOrder::AfterCloseHandled)
-        ServiceQueue::get().post(0, [show] { run(show->events.rewarded); });
+        ServiceQueue::of(engine_).post(0, [show] { run(show->events.rewarded); });
     if (show->request.rewardOrder == RewardOrder::AfterNextShow)
         lateRewards_.push_back(show->events.rewarded);
 }
@@ -106,7 +106,7 @@ std::string AdScreen::watch() {
     if (!current_) return "no full-screen ad on screen";
     std::shared_ptr<Show> show = current_;
     current_.reset(); // gone from the screen now; its events follow in the next frame
-    ServiceQueue::get().post(0, [this, show] {
+    ServiceQueue::of(engine_).post(0, [this, show] {
         endVideo(show);
         finish(show);
     });
@@ -117,14 +117,14 @@ std::string AdScreen::close() {
     if (!current_) return "no full-screen ad on screen";
     std::shared_ptr<Show> show = current_;
     current_.reset();
-    ServiceQueue::get().post(0, [this, show] { finish(show); });
+    ServiceQueue::of(engine_).post(0, [this, show] { finish(show); });
     return "";
 }
 
 std::string AdScreen::click(std::string_view what) {
     if (what.empty() || what == "ad") {
         if (!current_) return "no full-screen ad on screen";
-        ServiceQueue::get().post(0, [this, show = current_] {
+        ServiceQueue::of(engine_).post(0, [this, show = current_] {
             if (show->closed) return;
             run(show->events.clicked);
             leaveAppForClick(nullptr);
@@ -135,7 +135,7 @@ std::string AdScreen::click(std::string_view what) {
         return "'" + std::string(what) + "' is not ad, banner or mrec";
     for (const Banner& b : banners_)
         if (b.banner.format == what) {
-            ServiceQueue::get().post(0, [onClick = b.onClick] { run(onClick); });
+            ServiceQueue::of(engine_).post(0, [onClick = b.onClick] { run(onClick); });
             return "";
         }
     return "no " + std::string(what) + " on screen";
@@ -191,10 +191,10 @@ void AdScreen::leaveAppForClick(std::function<void()> back) {
         return;
     }
     engine_.setFocus(false);
-    ServiceQueue::get().post(float(viewerSeconds("awaySeconds")), [this, back] {
+    ServiceQueue::of(engine_).post(float(viewerSeconds("awaySeconds")), [this, back] {
         engine_.setFocus(true);
         // After the app has seen its focus come back, as on a device.
-        if (back) ServiceQueue::get().post(0, back);
+        if (back) ServiceQueue::of(engine_).post(0, back);
     });
 }
 

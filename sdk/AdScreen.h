@@ -113,6 +113,9 @@ private:
     };
     void endVideo(const std::shared_ptr<Show>& show);
     void finish(const std::shared_ptr<Show>& show);
+    // The profile's viewer: how long, and whether, they do a thing.
+    double viewerSeconds(const char* member) const;
+    bool viewerDoes(const char* member) const;
 
     Engine& engine_;
     std::shared_ptr<Show> current_;

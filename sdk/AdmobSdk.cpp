@@ -11,6 +11,10 @@ AdmobSdk& AdmobSdk::get() {
     return SdkBinding<AdmobSdk, AdmobStandIn>::get();
 }
 
+AdmobSdk& AdmobSdk::of(Engine& engine) {
+    return SdkBinding<AdmobSdk, AdmobStandIn>::of(engine);
+}
+
 void AdmobSdk::use(std::unique_ptr<AdmobSdk> sdk) {
     SdkBinding<AdmobSdk, AdmobStandIn>::use(std::move(sdk));
 }

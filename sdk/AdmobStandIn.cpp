@@ -47,8 +47,8 @@ std::string positionName(AdmobAdPosition position) {
     return "center";
 }
 
-AdmobAdValue paidValue() {
-    const DeviceProfile& p = DeviceProfile::get();
+AdmobAdValue paidValue(Engine& engine) {
+    const DeviceProfile& p = DeviceProfile::of(engine);
     return {p.at("admob.revenueMicros").get<int64_t>(), p.at("admob.currency").get<std::string>()};
 }
 
@@ -98,7 +98,7 @@ protected:
                 ad->raise("OnAdImpressionRecorded", {}, ad->OnAdImpressionRecorded);
             },
             [ad] {
-                AdmobAdValue value = paidValue();
+                AdmobAdValue value = paidValue(ad->sdk_.engine());
                 ad->raise("OnAdPaid", valueJson(value), [ad, value] {
                     if (ad->OnAdPaid) ad->OnAdPaid(value);
                 });
@@ -119,7 +119,7 @@ protected:
             shown_ = true;
             return;
         }
-        ServiceQueue::get().post(0, [ad, failure] {
+        ServiceQueue::of(sdk_.engine()).post(0, [ad, failure] {
             AdmobAdError error{failure};
             ad->raise("OnAdFullScreenContentFailed", {{"message", failure}}, [ad, error] {
                 if (ad->OnAdFullScreenContentFailed) ad->OnAdFullScreenContentFailed(error);
@@ -190,14 +190,14 @@ public:
 
     void LoadAd(const AdmobAdRequest& request) override {
         sdk_.checkMainThreadSetting(format_, unit_);
-        AdNetworkProfile::LoadAnswer answer = sdk_.profile().drawLoad(sdk_.engine(), format_);
+        AdNetworkProfile::LoadAnswer answer = sdk_.profile().drawLoad(format_);
         sdk_.traffic().call(kNetwork, format_, unit_, "load",
                             {{"extras", extrasJson(request)},
                              {"size", {{"width", size_.width}, {"height", size_.height}}},
                              {"position", positionName(position_)}},
                             destroyed_ ? "destroyed" : answer.outcome());
         if (destroyed_) return;
-        ServiceQueue::get().post(answer.seconds, [weak = self, answer] {
+        ServiceQueue::of(sdk_.engine()).post(answer.seconds, [weak = self, answer] {
             std::shared_ptr<BannerView> view = weak.lock();
             if (view) view->answer(answer);
         });
@@ -227,7 +227,7 @@ private:
         raise("OnBannerAdLoaded", {}, [this] {
             if (OnBannerAdLoaded) OnBannerAdLoaded();
         });
-        AdmobAdValue value = paidValue();
+        AdmobAdValue value = paidValue(sdk_.engine());
         raise("OnAdPaid", valueJson(value), [this, value] {
             if (OnAdPaid) OnAdPaid(value);
         });
@@ -276,10 +276,11 @@ void AdmobStandIn::Initialize(std::function<void()> completed) {
     traffic_.call(kNetwork, "sdk", "", "initialize", ordered_json::object(),
                   completes ? "completes" : "never completes");
     if (!completes) return;
-    ServiceQueue::get().post(profile_.initSeconds(), [this, completed = std::move(completed)] {
-        traffic_.event(kNetwork, "sdk", "", "initialized");
-        if (completed) completed();
-    });
+    ServiceQueue::of(engine_).post(profile_.initSeconds(),
+                                   [this, completed = std::move(completed)] {
+                                       traffic_.event(kNetwork, "sdk", "", "initialized");
+                                       if (completed) completed();
+                                   });
 }
 
 void AdmobStandIn::checkMainThreadSetting(std::string_view format, std::string_view unitId) {
@@ -294,7 +295,7 @@ template <class Ad>
 void AdmobStandIn::load(std::string_view format, const std::string& unitId,
                         const AdmobAdRequest& request, AdmobLoadCompletion<Ad> completed) {
     checkMainThreadSetting(format, unitId);
-    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(engine_, format);
+    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(format);
     traffic_.call(kNetwork, format, unitId, "load", {{"extras", extrasJson(request)}},
                   answer.outcome());
     std::shared_ptr<Ad> ad;
@@ -306,8 +307,8 @@ void AdmobStandIn::load(std::string_view format, const std::string& unitId,
     }
     std::optional<AdmobAdError> error;
     if (!answer.filled && !answer.empty) error = AdmobAdError{answer.error};
-    ServiceQueue::get().post(answer.seconds, [this, format = std::string(format), unitId, ad, error,
-                                              completed = std::move(completed)] {
+    ServiceQueue::of(engine_).post(answer.seconds, [this, format = std::string(format), unitId, ad,
+                                                    error, completed = std::move(completed)] {
         traffic_.event(kNetwork, format, unitId, "loadCompleted",
                        {{"ad", bool(ad)}, {"error", error ? error->message : ""}});
         if (completed) completed(ad, error);

@@ -57,7 +57,7 @@ private:
     Engine& engine_;
     AdTraffic& traffic_;
     AdScreen& screen_;
-    AdNetworkProfile profile_{"admob"};
+    AdNetworkProfile profile_{engine_, "admob"};
     bool mainThread_ = false;
     int responses_ = 0;
 };

@@ -9,6 +9,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // One parameter of an analytics event: text, a 64-bit integer or a decimal.
 struct AnalyticsParameter {
     using Value = std::variant<std::string, int64_t, double>;
@@ -29,6 +31,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static AnalyticsSdk& get();
+    static AnalyticsSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<AnalyticsSdk> sdk);
 };
 

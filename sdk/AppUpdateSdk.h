@@ -8,6 +8,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // What the store says about an update of the running app.
 struct AppUpdateInfo {
     bool updateAvailable = false;
@@ -53,6 +55,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static AppUpdateSdk& get();
+    static AppUpdateSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<AppUpdateSdk> sdk);
 };
 

@@ -13,6 +13,10 @@ AttributionSdk& AttributionSdk::get() {
     return SdkBinding<AttributionSdk, AttributionStandIn>::get();
 }
 
+AttributionSdk& AttributionSdk::of(Engine& engine) {
+    return SdkBinding<AttributionSdk, AttributionStandIn>::of(engine);
+}
+
 void AttributionSdk::use(std::unique_ptr<AttributionSdk> sdk) {
     SdkBinding<AttributionSdk, AttributionStandIn>::use(std::move(sdk));
 }

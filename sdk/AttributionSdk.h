@@ -8,6 +8,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // The mediation platform through which an ad was served, as the attribution
 // SDK names it.
 enum class MediationNetwork { Max, Admob };
@@ -62,6 +64,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static AttributionSdk& get();
+    static AttributionSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<AttributionSdk> sdk);
 };
 

@@ -41,14 +41,14 @@ void AttributionStandIn::startSDK() {
     record({{"op", "start"}});
     if (engine_.app().isReachable()) {
         // The listeners of the moment of the answer, as a later subscription hears it too.
-        ServiceQueue::get().post(
+        ServiceQueue::of(engine_).post(
             AnswerSeconds, [listeners = listeners_, success = receiver_.onConversionDataSuccess] {
                 for (auto& listener : std::vector(*listeners))
                     listener({200});
                 if (success) success(R"({"status":"Organic"})");
             });
     } else {
-        ServiceQueue::get().post(AnswerSeconds, [fail = receiver_.onConversionDataFail] {
+        ServiceQueue::of(engine_).post(AnswerSeconds, [fail = receiver_.onConversionDataFail] {
             if (fail) fail("the attribution service cannot be reached (offline)");
         });
     }

@@ -7,6 +7,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // An error the consent SDK reports from one of its steps.
 struct ConsentFormError {
     int errorCode = 0;
@@ -35,6 +37,7 @@ public:
 
     // The SDK in use: the local stand-in unless a binding was installed.
     static ConsentSdk& get();
+    static ConsentSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<ConsentSdk> sdk);
 };
 

@@ -11,14 +11,14 @@ namespace gyrix {
 namespace {
 
 // The profile's error text for a step, as the SDK would report it; empty: none.
-std::optional<ConsentFormError> stepError(const char* member) {
-    std::string text = DeviceProfile::get().at(std::string("consent.") + member).get<std::string>();
+std::optional<ConsentFormError> stepError(const DeviceProfile& profile, const char* member) {
+    std::string text = profile.at(std::string("consent.") + member).get<std::string>();
     if (text.empty()) return std::nullopt;
     return ConsentFormError{1, text};
 }
 
-float stepSeconds() {
-    return DeviceProfile::get().at("consent.seconds").get<float>();
+float stepSeconds(const DeviceProfile& profile) {
+    return profile.at("consent.seconds").get<float>();
 }
 
 } // namespace
@@ -26,29 +26,31 @@ float stepSeconds() {
 void ConsentStandIn::updateConsentInformation(const ConsentRequestParameters& /*parameters*/,
                                               Completion onUpdated) {
     // The stand-in's answers come from the profile, whoever the user is.
-    ServiceQueue::get().post(
-        stepSeconds(),
-        [onUpdated = std::move(onUpdated), error = stepError("updateError")] { onUpdated(error); });
+    const DeviceProfile& profile = DeviceProfile::of(engine_);
+    ServiceQueue::of(engine_).post(
+        stepSeconds(profile), [onUpdated = std::move(onUpdated),
+                               error = stepError(profile, "updateError")] { onUpdated(error); });
 }
 
 void ConsentStandIn::loadAndShowConsentFormIfRequired(Completion onDismissed) {
-    std::optional<ConsentFormError> error = stepError("formError");
-    bool required = DeviceProfile::get().at("consent.required").get<bool>();
+    const DeviceProfile& profile = DeviceProfile::of(engine_);
+    std::optional<ConsentFormError> error = stepError(profile, "formError");
+    bool required = profile.at("consent.required").get<bool>();
     if (required && !error) Log::get().info("Consent form shown (stand-in)");
     // In the window a person is there to answer the form; headless, the
     // profile answers for them.
-    Engine& engine = Engine::running();
-    if (required && !error && !engine.headless()) {
-        engine.context<ConsentForm>().show(std::move(onDismissed));
+    if (required && !error && !engine_.headless()) {
+        engine_.context<ConsentForm>().show(std::move(onDismissed));
         return;
     }
-    ServiceQueue::get().post(required ? stepSeconds() : 0.0f,
-                             [onDismissed = std::move(onDismissed), error] { onDismissed(error); });
+    ServiceQueue::of(engine_).post(
+        required ? stepSeconds(profile) : 0.0f,
+        [onDismissed = std::move(onDismissed), error] { onDismissed(error); });
 }
 
 bool ConsentStandIn::canRequestAds() const {
-    if (auto choice = Engine::running().context<ConsentForm>().choice()) return *choice;
-    return DeviceProfile::get().at("consent.canRequestAds").get<bool>();
+    if (auto choice = engine_.context<ConsentForm>().choice()) return *choice;
+    return DeviceProfile::of(engine_).at("consent.canRequestAds").get<bool>();
 }
 
 } // namespace gyrix

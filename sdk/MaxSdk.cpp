@@ -9,6 +9,10 @@ MaxSdk& MaxSdk::get() {
     return SdkBinding<MaxSdk, MaxStandIn>::get();
 }
 
+MaxSdk& MaxSdk::of(Engine& engine) {
+    return SdkBinding<MaxSdk, MaxStandIn>::of(engine);
+}
+
 void MaxSdk::use(std::unique_ptr<MaxSdk> sdk) {
     SdkBinding<MaxSdk, MaxStandIn>::use(std::move(sdk));
 }

@@ -10,6 +10,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // The Max network's SDK as the ad managers use it. Every event is delivered
 // later, on the main thread, in the frame's service-event stage: never inside
 // the call that caused it.
@@ -79,6 +81,7 @@ public:
 
     // The run's binding: the real SDK when one is installed, else the stand-in.
     static MaxSdk& get();
+    static MaxSdk& of(Engine& engine); // the same, for that engine's run
     // Puts a binding in place for the run of the calling thread's engine, not
     // the process (null: the stand-in again); see SdkBinding.
     static void use(std::unique_ptr<MaxSdk> sdk);

@@ -75,7 +75,7 @@ void MaxStandIn::InitializeSdk() {
     traffic_.call(kNetwork, "sdk", "", "initializeSdk", ordered_json::object(),
                   completes ? "completes" : "never completes");
     if (!completes) return;
-    ServiceQueue::get().post(profile_.initSeconds(), [this] {
+    ServiceQueue::of(engine_).post(profile_.initSeconds(), [this] {
         initialized_ = true;
         traffic_.event(kNetwork, "sdk", "", "OnSdkInitializedEvent");
         std::vector<std::function<void()>> handlers = initHandlers_; // a handler may add one
@@ -96,16 +96,16 @@ MaxFullScreenEvents& MaxStandIn::eventsOf(const std::string& format) {
 }
 
 MaxAdInfo MaxStandIn::info(const std::string& format, const std::string& unitId) const {
-    const DeviceProfile& p = DeviceProfile::get();
+    const DeviceProfile& p = DeviceProfile::of(engine_);
     return {unitId, formatText(format), p.at("max.network").get<std::string>(),
             p.at("max.revenue").get<double>()};
 }
 
 void MaxStandIn::load(const std::string& format, const std::string& unitId) {
-    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(engine_, format);
+    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(format);
     traffic_.call(kNetwork, format, unitId, "load", {{"initialised", initialized_}},
                   answer.outcome());
-    ServiceQueue::get().post(answer.seconds, [this, format, unitId, answer] {
+    ServiceQueue::of(engine_).post(answer.seconds, [this, format, unitId, answer] {
         MaxFullScreenEvents& events = eventsOf(format);
         if (answer.filled) {
             ready_[{format, unitId}] = true;
@@ -166,7 +166,7 @@ void MaxStandIn::show(const std::string& format, const std::string& unitId) {
     // next attempt finds none.
     ready = false;
     if (failure.empty()) return;
-    ServiceQueue::get().post(0, [this, format, unitId, adInfo, failure, &events] {
+    ServiceQueue::of(engine_).post(0, [this, format, unitId, adInfo, failure, &events] {
         traffic_.event(kNetwork, format, unitId, "OnAdDisplayFailedEvent", {{"message", failure}});
         events.OnAdDisplayFailedEvent.raise(unitId, MaxErrorInfo{failure}, adInfo);
     });
@@ -209,15 +209,15 @@ void MaxStandIn::createView(const std::string& format, const std::string& unitId
     View& view = views_[{format, unitId}];
     screen_.removeBanner(&view); // the earlier banner of the unit goes
     view = View{view.generation + 1, std::move(anchor)};
-    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(engine_, format);
+    AdNetworkProfile::LoadAnswer answer = profile_.drawLoad(format);
     traffic_.call(kNetwork, format, unitId, "create",
                   {{"position", view.anchor}, {"initialised", initialized_}}, answer.outcome());
-    ServiceQueue::get().post(answer.seconds,
-                             [this, format, unitId, answer, generation = view.generation] {
-                                 auto it = views_.find({format, unitId});
-                                 if (it != views_.end() && it->second.generation == generation)
-                                     answerView(format, unitId, answer);
-                             });
+    ServiceQueue::of(engine_).post(
+        answer.seconds, [this, format, unitId, answer, generation = view.generation] {
+            auto it = views_.find({format, unitId});
+            if (it != views_.end() && it->second.generation == generation)
+                answerView(format, unitId, answer);
+        });
 }
 
 void MaxStandIn::answerView(const std::string& format, const std::string& unitId,

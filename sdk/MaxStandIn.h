@@ -87,7 +87,7 @@ private:
     Engine& engine_;
     AdTraffic& traffic_;
     AdScreen& screen_;
-    AdNetworkProfile profile_{"max"};
+    AdNetworkProfile profile_{engine_, "max"};
 
     std::vector<std::function<void()>> initHandlers_;
     bool initialized_ = false;

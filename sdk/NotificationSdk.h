@@ -9,6 +9,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // A wall time on the device's clock, without a zone: the notification
 // service fires at that local time.
 using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
@@ -66,6 +68,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static NotificationSdk& get();
+    static NotificationSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<NotificationSdk> sdk);
 };
 

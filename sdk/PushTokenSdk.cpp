@@ -9,6 +9,10 @@ PushTokenSdk& PushTokenSdk::get() {
     return SdkBinding<PushTokenSdk, PushTokenStandIn>::get();
 }
 
+PushTokenSdk& PushTokenSdk::of(Engine& engine) {
+    return SdkBinding<PushTokenSdk, PushTokenStandIn>::of(engine);
+}
+
 void PushTokenSdk::use(std::unique_ptr<PushTokenSdk> sdk) {
     SdkBinding<PushTokenSdk, PushTokenStandIn>::use(std::move(sdk));
 }

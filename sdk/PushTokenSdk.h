@@ -6,6 +6,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // The push-messaging SDK's token notification: the token that addresses this
 // installation, once the service has issued it.
 class PushTokenSdk {
@@ -18,6 +20,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static PushTokenSdk& get();
+    static PushTokenSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<PushTokenSdk> sdk);
 };
 

@@ -7,8 +7,8 @@ namespace gyrix {
 
 void PushTokenStandIn::onTokenReceived(std::function<void(const std::string& token)> listener) {
     if (!engine_.app().isReachable()) return;
-    ServiceQueue::get().post(AnswerSeconds,
-                             [listener = std::move(listener)] { listener(std::string(Token)); });
+    ServiceQueue::of(engine_).post(
+        AnswerSeconds, [listener = std::move(listener)] { listener(std::string(Token)); });
 }
 
 } // namespace gyrix

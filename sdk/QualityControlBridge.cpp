@@ -9,6 +9,10 @@ QualityControlBridge& QualityControlBridge::get() {
     return SdkBinding<QualityControlBridge, QualityControlStandIn>::get();
 }
 
+QualityControlBridge& QualityControlBridge::of(Engine& engine) {
+    return SdkBinding<QualityControlBridge, QualityControlStandIn>::of(engine);
+}
+
 void QualityControlBridge::use(std::unique_ptr<QualityControlBridge> bridge) {
     SdkBinding<QualityControlBridge, QualityControlStandIn>::use(std::move(bridge));
 }

@@ -5,6 +5,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // The bridge to the phone's Java classes, for calls of static methods by
 // class and method name ("QualityControl", "create"). Nothing is returned:
 // the hub relies on no result.
@@ -15,6 +17,7 @@ public:
 
     // The bridge in use: the local stand-in unless a binding was installed.
     static QualityControlBridge& get();
+    static QualityControlBridge& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<QualityControlBridge> bridge);
 };
 

@@ -7,10 +7,9 @@ namespace gyrix {
 
 void QualityControlStandIn::callStatic(std::string_view className, std::string_view method) {
     calls_.push_back({std::string(className), std::string(method)});
-    Engine* engine = Engine::current();
-    if (!engine || engine->app().dataDir.empty()) return;
-    JsonLinesFile(engine->app().dataDir / "quality_control.jsonl")
-        .append({{"time", formatIsoTime(engine->clock().utcNow())},
+    if (engine_.app().dataDir.empty()) return;
+    JsonLinesFile(engine_.app().dataDir / "quality_control.jsonl")
+        .append({{"time", formatIsoTime(engine_.clock().utcNow())},
                  {"class", className},
                  {"method", method}});
 }

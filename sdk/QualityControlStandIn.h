@@ -7,11 +7,14 @@
 
 namespace gyrix {
 
+class Engine;
+
 // The desktop has no Java classes: the stand-in records each call, in memory
 // and, when the app has a data directory, as one JSON line per call in
 // "<dataDir>/quality_control.jsonl", so a user can see what the app asked for.
 class QualityControlStandIn : public QualityControlBridge {
 public:
+    explicit QualityControlStandIn(Engine& engine) : engine_(engine) {}
     struct Call {
         std::string className;
         std::string method;
@@ -21,6 +24,7 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
 
 private:
+    Engine& engine_;
     std::vector<Call> calls_;
 };
 

@@ -50,6 +50,10 @@ RemoteConfigSdk& RemoteConfigSdk::get() {
     return SdkBinding<RemoteConfigSdk, RemoteConfigStandIn>::get();
 }
 
+RemoteConfigSdk& RemoteConfigSdk::of(Engine& engine) {
+    return SdkBinding<RemoteConfigSdk, RemoteConfigStandIn>::of(engine);
+}
+
 void RemoteConfigSdk::use(std::unique_ptr<RemoteConfigSdk> sdk) {
     SdkBinding<RemoteConfigSdk, RemoteConfigStandIn>::use(std::move(sdk));
 }

@@ -13,6 +13,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // Whether the remote-configuration client can run on this device, or why not.
 enum class DependencyStatus {
     Available,
@@ -76,6 +78,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static RemoteConfigSdk& get();
+    static RemoteConfigSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<RemoteConfigSdk> sdk);
 };
 

@@ -63,18 +63,19 @@ RemoteConfigStandIn::RemoteConfigStandIn(Engine& engine) : engine_(engine) {
 }
 
 float RemoteConfigStandIn::seconds() const {
-    return DeviceProfile::get().at("remoteConfig.seconds").get<float>();
+    return DeviceProfile::of(engine_).at("remoteConfig.seconds").get<float>();
 }
 
 void RemoteConfigStandIn::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
-    std::string name = DeviceProfile::get().at("remoteConfig.dependencies").get<std::string>();
+    std::string name =
+        DeviceProfile::of(engine_).at("remoteConfig.dependencies").get<std::string>();
     std::optional<DependencyStatus> status = dependencyStatusFromName(name);
     if (!status) {
         Log::get().error("device profile: remoteConfig.dependencies '" + name +
                          "' is no dependency status; the check answers UnavailableOther");
         status = DependencyStatus::UnavailableOther;
     }
-    ServiceQueue::get().post(seconds(), [done = std::move(done), s = *status] { done(s); });
+    ServiceQueue::of(engine_).post(seconds(), [done = std::move(done), s = *status] { done(s); });
 }
 
 void RemoteConfigStandIn::setDefaults(const RemoteDefaults& defaults,
@@ -82,7 +83,7 @@ void RemoteConfigStandIn::setDefaults(const RemoteDefaults& defaults,
     defaults_.clear();
     for (const auto& [key, value] : defaults.entries())
         defaults_[key] = textOf(value);
-    ServiceQueue::get().post(0.0f, [done = std::move(done)] { done(true); });
+    ServiceQueue::of(engine_).post(0.0f, [done = std::move(done)] { done(true); });
 }
 
 void RemoteConfigStandIn::fetch(std::chrono::seconds cacheExpiration,
@@ -91,14 +92,14 @@ void RemoteConfigStandIn::fetch(std::chrono::seconds cacheExpiration,
     // what it reports, whatever happens in between.
     UtcTime now = engine_.clock().utcNow();
     if (fetched_ && isYoung(fetched_->fetchTime, now, cacheExpiration)) {
-        ServiceQueue::get().post(0.0f, [done = std::move(done)] {
+        ServiceQueue::of(engine_).post(0.0f, [done = std::move(done)] {
             done({.success = true, .fromCache = true, .error = {}});
         });
         return;
     }
-    bool online = DeviceProfile::get().at("remoteConfig.online").get<bool>();
+    bool online = DeviceProfile::of(engine_).at("remoteConfig.online").get<bool>();
     if (!online || !engine_.app().isReachable()) {
-        ServiceQueue::get().post(seconds(), [done = std::move(done)] {
+        ServiceQueue::of(engine_).post(seconds(), [done = std::move(done)] {
             done({.success = false,
                   .fromCache = false,
                   .error = "the remote-configuration service cannot be reached (offline)"});
@@ -106,11 +107,11 @@ void RemoteConfigStandIn::fetch(std::chrono::seconds cacheExpiration,
         return;
     }
     Snapshot fetched{{}, now};
-    for (auto& [key, value] : DeviceProfile::get().at("remoteConfig.values").items())
+    for (auto& [key, value] : DeviceProfile::of(engine_).at("remoteConfig.values").items())
         fetched.values[key] = textOf(value);
     fetched_ = std::move(fetched);
     saveCache();
-    ServiceQueue::get().post(seconds(), [done = std::move(done)] {
+    ServiceQueue::of(engine_).post(seconds(), [done = std::move(done)] {
         done({.success = true, .fromCache = false, .error = {}});
     });
 }
@@ -122,7 +123,7 @@ void RemoteConfigStandIn::activate(std::function<void(bool activated)> done) {
         active_ = fetched_;
         saveCache();
     }
-    ServiceQueue::get().post(0.0f, [done = std::move(done), activated] { done(activated); });
+    ServiceQueue::of(engine_).post(0.0f, [done = std::move(done), activated] { done(activated); });
 }
 
 template <class T>

@@ -9,6 +9,8 @@
 
 namespace gyrix {
 
+class Engine;
+
 // A review flow the store has prepared; launching it shows the store's
 // review sheet over the app.
 struct ReviewInfo {
@@ -39,6 +41,7 @@ public:
     // The SDK in use: the local stand-in of the current run unless a binding
     // was installed.
     static ReviewSdk& get();
+    static ReviewSdk& of(Engine& engine); // the same, for that engine's run
     static void use(std::unique_ptr<ReviewSdk> sdk);
 };
 

@@ -16,11 +16,11 @@ namespace gyrix {
 // tests/sdk/contract checks it.
 template <class Interface, class StandIn> class SdkBinding {
 public:
-    static Interface& get() {
-        Engine& engine = Engine::running();
+    static Interface& of(Engine& engine) {
         if (auto& bound = engine.context<Bound>().sdk) return *bound;
         return engine.template context<StandIn>();
     }
+    static Interface& get() { return of(Engine::running()); }
     static void use(std::unique_ptr<Interface> sdk) {
         Engine::running().context<Bound>().sdk = std::move(sdk);
     }

@@ -16,7 +16,8 @@ namespace gyrix {
 // calling thread.
 template <class T> class PerRun {
 public:
-    T& get() const { return Engine::running().context<T>(); }
+    T& of(Engine& engine) const { return engine.context<T>(); }
+    T& get() const { return of(Engine::running()); }
 };
 
 } // namespace gyrix

@@ -28,9 +28,9 @@ int positiveNumber(std::string_view text, const std::string& spec) {
     return value;
 }
 
-int livePlayers() {
+int livePlayers(Engine& engine) {
     int count = 0;
-    for (auto& unit : AttackManager::instance->players)
+    for (auto& unit : AttackManager::instance.get(engine)->players)
         count += unit ? 1 : 0;
     return count;
 }
@@ -139,7 +139,7 @@ void BattleGame::prepare(int level, const Board& board) {
                                         "; the scene has levels 1 to " +
                                         std::to_string(gm.gyrixs.size()));
     level_ = level;
-    fielded_ = livePlayers();
+    fielded_ = livePlayers(game_->engine);
     coins_ = store.getInt("Coins", 0);
 }
 
@@ -151,7 +151,7 @@ BattleResult BattleGame::fight(double limitSeconds) {
         result.outcome = store.getInt("LevelNumber", 0) > level_ ? BattleResult::Outcome::Won
                                                                  : BattleResult::Outcome::Lost;
     result.payout = store.getInt("Coins", 0) - coins_;
-    result.unitsLost = fielded_ - livePlayers();
+    result.unitsLost = fielded_ - livePlayers(game_->engine);
     return result;
 }
 

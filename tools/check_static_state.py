@@ -33,12 +33,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOT_PRODUCT = ("tests/", "bench/", "fuzz/", "../")
 WRITABLE = re.compile(r"^\.(data|bss|tdata|tbss)(\.|$)")
 # What may change and still is not state of a run: the per-thread pointers by
-# which the engine finds itself (the engines alive on a thread, the copy in
-# progress on a thread), and the process's log, which says where lines go
+# which the engine finds itself (the engines alive on a thread and the scopes
+# open on it, the copy in progress on a thread), and the process's log, which says where lines go
 # (standard error, a file, a test's capture) for every engine alike and is
 # guarded by its own lock.
 ALLOWED = {
     ("engine/core/Engine.cpp", "threadEngines"),
+    ("engine/core/Engine.cpp", "threadScopes"),
     ("engine/core/Object.cpp", "current_"),
     ("engine/core/Log.cpp", "log"),
 }

@@ -21,6 +21,7 @@ free_mb=$(df -Pm . | awk 'NR==2 {print $4}')
 echo "disk: ${free_mb} MB free"
 [ "$free_mb" -ge 6000 ] || echo "disk: warning: a build needs about 3000 MB, a full run with GYRIX_PRUNE_BUILDS=0 about 9000 MB"
 python3 tools/check_layers.py
+python3 tools/check_engine_lookups.py
 
 echo "== formatting"
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror

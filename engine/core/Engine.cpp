@@ -10,9 +10,11 @@
 namespace gyrix {
 
 namespace {
-// The engines alive on this thread, oldest first. Per thread, so that engines
-// on different threads never see each other.
+// The engines alive on this thread, oldest first, and the scopes open on it,
+// innermost last. Per thread, so that engines on different threads never see
+// each other.
 thread_local std::vector<Engine*> threadEngines;
+thread_local std::vector<Engine*> threadScopes;
 } // namespace
 
 Engine::Engine(Options options)
@@ -25,6 +27,7 @@ Engine::Engine(Options options)
 }
 
 Engine::~Engine() {
+    Scope scope(*this); // the objects' last hooks belong to this engine
     std::vector<GameObject*> all;
     for (auto& o : objects_)
         all.push_back(o.get());
@@ -39,7 +42,16 @@ Engine::~Engine() {
 }
 
 Engine* Engine::current() {
-    return threadEngines.empty() ? nullptr : threadEngines.back();
+    if (!threadScopes.empty()) return threadScopes.back();
+    return threadEngines.empty() ? nullptr : threadEngines.front();
+}
+
+Engine::Scope::Scope(Engine& engine) {
+    threadScopes.push_back(&engine);
+}
+
+Engine::Scope::~Scope() {
+    threadScopes.pop_back();
 }
 
 Engine& Engine::running() {
@@ -82,7 +94,10 @@ template <class F> void Engine::forEachRunning(F&& f) {
 }
 
 void Engine::delivered(GameObject& object, bool more) {
-    object.delivered_ += more ? 1 : -1;
+    if (more)
+        ++object.delivered_;
+    else
+        --object.delivered_;
     if (!more || object.running_) return;
     object.running_ = true;
     auto at =
@@ -109,6 +124,7 @@ void Engine::forgetRunning(const std::function<bool(GameObject&)>& gone) {
 }
 
 void Engine::frame(float realSeconds) {
+    Scope scope(*this);
     for (auto& h : std::vector(frameStartHooks_))
         h.fn(realSeconds);
     inFrame_ = true;
@@ -292,6 +308,7 @@ GameObject& Engine::instantiate(const GameObject& original, const glm::vec3& pos
 }
 
 void Engine::refreshComponent(Component& c) {
+    Scope scope(*this); // hooks run outside a frame too (an object made by a test)
     GameObject& o = *c.owner_;
     bool objectRuns = o.isLive() && !o.destroyed_ && o.activeInHierarchy();
     if (objectRuns && !c.awoken_) {

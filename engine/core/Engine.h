@@ -29,7 +29,8 @@ enum class FrameStage { Input, Physics, Navigation, ServiceEvents, Count };
 // settings store and the application (the platform). Everything that belongs to a
 // run lives here (context<T>()), so engines can run side by side, one per
 // thread; code that has no object at hand reaches the engine of its thread
-// through Engine::current().
+// through Engine::current(). Code that has one (a component's engine(), a
+// service made with its engine) passes it on.
 class Engine {
 public:
     struct Options {
@@ -42,9 +43,22 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of the calling thread: the newest one made on it that still
-    // exists; null when there is none.
+    // The engine of the calling thread: the one whose frame runs on it, or
+    // that a Scope names; outside those, the first one made on it that still
+    // exists; null when there is none. Making another engine on the thread
+    // does not change it, so a second engine never takes over the first one's
+    // look-ups.
     static Engine* current();
+    // Makes `engine` the calling thread's engine while the scope lives, for
+    // code of that engine run outside its frames (setting a run up, a test).
+    // Scopes nest; a frame opens one for its own engine.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
     // The same, for code that cannot run without one: its absence is a wiring
     // fault and ends the process with a message.
     static Engine& running();

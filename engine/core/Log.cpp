@@ -15,18 +15,6 @@ void StderrSink::write(const LogEntry& entry) {
     std::fprintf(stderr, "%s%s\n", prefix(entry.level), entry.text.c_str());
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
-
-FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
-}
-
-void FileSink::write(const LogEntry& entry) {
-    if (!file_) return;
-    std::fprintf(file_, "%s%s\n", prefix(entry.level), entry.text.c_str());
-    std::fflush(file_);
-}
-
 void CaptureSink::write(const LogEntry& entry) {
     entries_.push_back(entry);
 }

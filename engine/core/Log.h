@@ -31,18 +31,6 @@ public:
     void write(const LogEntry& entry) override;
 };
 
-// Appends each line to a file, flushed per line so nothing is lost on a crash.
-class FileSink : public LogSink {
-public:
-    explicit FileSink(const std::string& path);
-    ~FileSink() override;
-    void write(const LogEntry& entry) override;
-    bool isOpen() const { return file_ != nullptr; }
-
-private:
-    std::FILE* file_ = nullptr;
-};
-
 // Keeps every line in memory so tests can read what was logged.
 class CaptureSink : public LogSink {
 public:

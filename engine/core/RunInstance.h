@@ -19,6 +19,16 @@ public:
     }
     T* get(Engine& engine) const { return slot(engine).get(); }
     void set(Engine& engine, T* instance) const { slot(engine) = Ref<T>(instance); }
+    // The registered instance, else the first active T in the engine's scenes,
+    // which is then registered: a singleton found on first use.
+    T* find(Engine& engine) const {
+        if (!get(engine)) set(engine, engine.findObjectOfType<T>());
+        return get(engine);
+    }
+    T* find() const {
+        Engine* engine = Engine::current();
+        return engine ? find(*engine) : nullptr;
+    }
 
     T* operator->() const { return get(); }
     operator T*() const { return get(); }

@@ -86,6 +86,7 @@ SceneRecord& SceneManager::newRecord(const Entry& e) {
 }
 
 void SceneManager::build(SceneRecord& record, Entry& e) {
+    Engine::Scope scope(engine_); // a load outside a frame builds for this engine too
     if (e.prototype) {
         e.prototype->copyInto(engine_, record);
         return;
@@ -111,6 +112,7 @@ void SceneManager::usePrototype(std::string_view name,
 }
 
 void SceneManager::activate(SceneRecord& record) {
+    Engine::Scope scope(engine_);
     // The new scene replaces every loaded one; survivors live in the persistent scene.
     for (auto& r : records_)
         if (r.get() != &record && r->live && !r->persistent) {

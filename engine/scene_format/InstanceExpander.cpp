@@ -191,12 +191,12 @@ InstanceExpander::Result InstanceExpander::expand(const nlohmann::json& object,
             return result;
         }
     }
-    expandInto(result, object, path);
+    expandInto(result, object, path, path);
     return result;
 }
 
 void InstanceExpander::expandInto(Result& result, const nlohmann::json& object,
-                                  const std::string& path) const {
+                                  const std::string& path, const std::string& instance) const {
     std::string where = "object '" + path + "'";
     const nlohmann::json& ref = object["instance"];
     if (!ref.is_string()) {
@@ -205,7 +205,9 @@ void InstanceExpander::expandInto(Result& result, const nlohmann::json& object,
     }
     std::string basePath = ref.get<std::string>();
     if (result.chain.size() >= kMaxChain) {
-        result.errors.push_back(where + ": instances nest deeper than " +
+        // Said of the instance, so that a template that is too long a chain
+        // is told once for everything standing on it.
+        result.errors.push_back("object '" + instance + "': instances nest deeper than " +
                                 std::to_string(kMaxChain) + " templates");
         return;
     }
@@ -221,7 +223,7 @@ void InstanceExpander::expandInto(Result& result, const nlohmann::json& object,
     }
     result.chain.push_back(basePath);
     if (base->contains("instance")) {
-        expandInto(result, *base, basePath);
+        expandInto(result, *base, basePath, instance);
         if (!result.errors.empty()) return;
     } else {
         result.description = *base;

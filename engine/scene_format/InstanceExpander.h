@@ -56,7 +56,9 @@ private:
     const nlohmann::json* findTemplate(const std::string& path) const;
     // The templates from `start` round to one already on the way, or nothing.
     const std::vector<std::string>& cycleFrom(const std::string& start) const;
-    void expandInto(Result& result, const nlohmann::json& object, const std::string& path) const;
+    // `path` is the object's, `instance` that of the object being expanded.
+    void expandInto(Result& result, const nlohmann::json& object, const std::string& path,
+                    const std::string& instance) const;
     void overlay(nlohmann::json& base, const nlohmann::json& over, const Layer& layer) const;
     void overlayComponents(nlohmann::json& base, const nlohmann::json& over,
                            const Layer& layer) const;

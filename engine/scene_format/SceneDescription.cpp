@@ -16,6 +16,9 @@ namespace gyrix {
 
 namespace {
 
+// The most faults of one kind told for one file.
+constexpr size_t kToldFaults = 100;
+
 const std::set<std::string> kObjectKeys{"name",     "tag",        "active",   "position",
                                         "rotation", "scale",      "template", "dontDestroyOnLoad",
                                         "instance", "components", "children"};
@@ -349,12 +352,19 @@ bool buildSceneFromJson(SceneBuilder& builder, const nlohmann::json& description
         for (auto& check : loader.context.pendingChecks)
             check();
     }
+    // A file that is wrong throughout is told in its first faults, not in
+    // thousands of lines.
+    auto tell = [&](const std::vector<std::string>& lines, void (Log::*say)(std::string_view)) {
+        for (size_t i = 0; i < std::min(lines.size(), kToldFaults); ++i)
+            (Log::get().*say)("scene file " + fileName + ": " + lines[i]);
+        if (lines.size() > kToldFaults)
+            (Log::get().*say)("scene file " + fileName + ": and " +
+                              std::to_string(lines.size() - kToldFaults) + " more");
+    };
     if (warnings == SceneWarnings::Logged)
-        for (const std::string& w : tellOnce(loader.context.warnings, {}))
-            Log::get().warning("scene file " + fileName + ": " + w);
+        tell(tellOnce(loader.context.warnings, {}), &Log::warning);
     if (!loader.context.errors.empty()) {
-        for (const std::string& e : tellOnce(loader.context.errors, loader.instanceErrors))
-            Log::get().error("scene file " + fileName + ": " + e);
+        tell(tellOnce(loader.context.errors, loader.instanceErrors), &Log::error);
         for (GameObject* root : loader.roots)
             engine.destroy(*root);
         return false;

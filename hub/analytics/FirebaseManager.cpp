@@ -106,19 +106,23 @@ FirebaseManager* FirebaseManager::Instance() {
     return &_Instance.get();
 }
 
+FirebaseManager* FirebaseManager::Instance(Engine& engine) {
+    return &_Instance.of(engine);
+}
+
 void FirebaseManager::log(std::string_view msg) {
-    if (HubState* hub = HubState::Instance()) hub->log(msg);
+    if (HubState* hub = HubState::Instance(engine_)) hub->log(msg);
 }
 
 template <class F> auto FirebaseManager::onMainThread(F handler) {
     // A real binding answers from its own threads; the handlers write hub
     // fields that other components read every frame, so they run on the main
     // thread, in the service pass of a later frame.
-    return [alive = std::weak_ptr<char>(life_), handler](auto&&... args) {
-        ServiceQueue::get().post(
-            0.0f, [alive, handler, ... args = std::decay_t<decltype(args)>(args)]() mutable {
-                if (!alive.expired()) handler(args...);
-            });
+    return [alive = std::weak_ptr<char>(life_), &queue = ServiceQueue::of(engine_),
+            handler](auto&&... args) {
+        queue.post(0.0f, [alive, handler, ... args = std::decay_t<decltype(args)>(args)]() mutable {
+            if (!alive.expired()) handler(args...);
+        });
     };
 }
 
@@ -130,12 +134,12 @@ void FirebaseManager::InitializeFirebase() {
         return;
     }
     initializationStarted_ = true;
-    RemoteConfigSdk::get().checkAndFixDependencies(
+    RemoteConfigSdk::of(engine_).checkAndFixDependencies(
         onMainThread([this](DependencyStatus status) { onDependencies(status); }));
 }
 
 void FirebaseManager::onDependencies(DependencyStatus status) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     if (!hub) {
         Log::get().error("remote configuration: there is no hub to configure");
         return;
@@ -150,7 +154,8 @@ void FirebaseManager::onDependencies(DependencyStatus status) {
     defaults = buildDefaults(*hub);
     callFirebaseCustomDefaults();
     // Whatever the service answers, it counts as ready and the fetch goes ahead.
-    RemoteConfigSdk::get().setDefaults(defaults, onMainThread([this](bool) { onDefaultsSet(); }));
+    RemoteConfigSdk::of(engine_).setDefaults(defaults,
+                                             onMainThread([this](bool) { onDefaultsSet(); }));
 }
 
 RemoteDefaults FirebaseManager::buildDefaults(const HubState& hub) const {
@@ -192,7 +197,7 @@ void FirebaseManager::callFirebaseCustomDefaults() {
 void FirebaseManager::onDefaultsSet() {
     _FirebaseOkToUse = true;
     log("Firebase is ready");
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     if (!hub) return;
     if (!hub->GetValuesFromFirebase) {
         // Nothing else would move the start-up on: the app would stay in the
@@ -201,8 +206,8 @@ void FirebaseManager::onDefaultsSet() {
         finishStart(*hub, true);
         return;
     }
-    RemoteConfigSdk::get().fetch(kCacheExpiration,
-                                 onMainThread([this](const FetchResult& r) { onFetched(r); }));
+    RemoteConfigSdk::of(engine_).fetch(
+        kCacheExpiration, onMainThread([this](const FetchResult& r) { onFetched(r); }));
 }
 
 void FirebaseManager::onFetched(const FetchResult& fetchTask) {
@@ -211,17 +216,17 @@ void FirebaseManager::onFetched(const FetchResult& fetchTask) {
     if (!fetchTask.success)
         log("Remote values could not be fetched (" + fetchTask.error +
             "); the active values are applied.");
-    RemoteConfigSdk::get().activate(
+    RemoteConfigSdk::of(engine_).activate(
         onMainThread([this, fetchTask](bool) { FetchComplete(fetchTask); }));
 }
 
 void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied either way*/) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     if (!hub) {
         Log::get().error("remote configuration: there is no hub to apply the values to");
         return;
     }
-    RemoteConfigSdk& rc = RemoteConfigSdk::get();
+    RemoteConfigSdk& rc = RemoteConfigSdk::of(engine_);
     hub->EnableLogs = rc.getBool("SDKEnableLogs");
     hub->DoubleBannerAds = rc.getBool("SDKDoubleBannerAds");
     hub->EnableOpenAds = rc.getBool("SDKEnableOpenAds");
@@ -286,7 +291,7 @@ void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied eith
     hub->lastAdShownTime -= std::chrono::seconds(hub->adTimerInter);
     log("Setting LAST at Fetch Complete.");
 
-    Quorvex_AppsFlyer::Instance()->initAppsFlyer(true);
+    Quorvex_AppsFlyer::Instance(engine_)->initAppsFlyer(true);
     if (hub->isRVInterAdmob) hub->enabelRVInterAds();
     hub->startOpenAdFlow();
     hub->isInternetAvailable();
@@ -295,33 +300,33 @@ void FirebaseManager::FetchComplete(const FetchResult& /*fetchTask: applied eith
 void FirebaseManager::finishStart(HubState& hub, bool firebaseAvailable) {
     hub.startOpenAdFlow();
     hub.isInternetAvailable();
-    Quorvex_AppsFlyer::Instance()->initAppsFlyer(firebaseAvailable);
+    Quorvex_AppsFlyer::Instance(engine_)->initAppsFlyer(firebaseAvailable);
 }
 
 int64_t FirebaseManager::getRemoteLong(std::string_view key, int64_t DefaultValue) {
     if (!_FirebaseOkToUse) return DefaultValue;
-    int64_t value = RemoteConfigSdk::get().getLong(key);
+    int64_t value = RemoteConfigSdk::of(engine_).getLong(key);
     log("Getting Remote Value for Key: " + std::string(key) + " Value:" + std::to_string(value));
     return value;
 }
 
 bool FirebaseManager::getRemoteValuebool(std::string_view key, bool DefaultValue) {
     if (!_FirebaseOkToUse) return DefaultValue;
-    bool value = RemoteConfigSdk::get().getBool(key);
+    bool value = RemoteConfigSdk::of(engine_).getBool(key);
     log("Getting Remote Value for Key: " + std::string(key) + " Value:" + boolText(value));
     return value;
 }
 
 double FirebaseManager::getValueDouble(std::string_view key, double DefaultValue) {
     if (!_FirebaseOkToUse) return DefaultValue;
-    double value = RemoteConfigSdk::get().getDouble(key);
+    double value = RemoteConfigSdk::of(engine_).getDouble(key);
     log("Getting Remote Value for Key: " + std::string(key) + " Value:" + decimalText(value));
     return value;
 }
 
 std::string FirebaseManager::getValueString(std::string_view key, std::string_view DefaultValue) {
     if (!_FirebaseOkToUse) return std::string(DefaultValue);
-    std::string value = RemoteConfigSdk::get().getString(key);
+    std::string value = RemoteConfigSdk::of(engine_).getString(key);
     log("Getting Remote Value for Key: " + std::string(key) + " Value:" + value);
     return value;
 }
@@ -334,7 +339,7 @@ void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
 }
 
 void FirebaseManager::updateSessionNumber() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     int current = hub ? hub->SDKsessionNumber : 0;
     int session = saturatingAdd(engine_.store().getInt("SDKsessionNumber", current), 1);
     if (hub) hub->SDKsessionNumber = session;
@@ -343,7 +348,7 @@ void FirebaseManager::updateSessionNumber() {
 }
 
 bool FirebaseManager::shouldShowOpenAdsBasedOnSessionNo() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     bool show = (hub ? hub->SDKsessionNumber : 0) >= SDKSessionNumberToShowOpenAdFrom;
     log(show ? "Session Check Matched for OpenAds. Should Show OpenAds."
              : "OpenAds are Disabled because of Session Numbers.");
@@ -353,7 +358,7 @@ bool FirebaseManager::shouldShowOpenAdsBasedOnSessionNo() {
 // ---- Analytics -------------------------------------------------------------------
 
 bool FirebaseManager::customEventsOn() {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     if (hub && !hub->enableFirebaseLogs) {
         log("Firebase Custom Logs are Disabled. No Custom event will be logged.");
         return false;
@@ -367,7 +372,7 @@ bool FirebaseManager::ready(std::string_view notReadyMessage) {
 }
 
 void FirebaseManager::send(std::string_view eventName, std::vector<AnalyticsParameter> parameters) {
-    AnalyticsSdk::get().logEvent(eventName, std::move(parameters));
+    AnalyticsSdk::of(engine_).logEvent(eventName, std::move(parameters));
 }
 
 void FirebaseManager::logEvent(std::string_view eventName) {
@@ -504,7 +509,7 @@ void FirebaseManager::logMaxAdImpression(const MaxAdInfo& maxAdData) {
 }
 
 void FirebaseManager::logFirstSessionImpression(AdFormats adFormat) {
-    HubState* hub = HubState::Instance();
+    HubState* hub = HubState::Instance(engine_);
     if (!hub || hub->SDKsessionNumber > 1) return;
     switch (adFormat) {
     case AdFormats::Banner:

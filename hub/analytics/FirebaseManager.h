@@ -78,6 +78,7 @@ public:
 
     // The run's instance, made on first use.
     static FirebaseManager* Instance();
+    static FirebaseManager* Instance(Engine& engine); // the same, in that engine
 
     // ---- Remote configuration ----------------------------------------------------
     // Dependency check, defaults, fetch (12-hour cache), activation, FetchComplete;

@@ -6,7 +6,10 @@
 namespace gyrix {
 
 Quorvex_Adjust* Quorvex_Adjust::Instance() {
-    Engine& engine = Engine::running();
+    return Instance(Engine::running());
+}
+
+Quorvex_Adjust* Quorvex_Adjust::Instance(Engine& engine) {
     // The bare tracker belongs to the engine, like the registered one.
     if (!_Instance.get(engine)) _Instance.set(engine, &engine.context<Quorvex_Adjust>());
     return _Instance.get(engine);

@@ -18,6 +18,7 @@ public:
     static const FieldTableBase& fields(); // none but its meaning
     // The tracker of the splash scene; without one, a bare tracker in no scene.
     static Quorvex_Adjust* Instance();
+    static Quorvex_Adjust* Instance(Engine& engine); // the same, in that engine
 
     void trackMaxRevenue(const MaxAdInfo& /*adInfo*/) {}
     void trackAdmobRevenue(const AdmobAdValue& /*adValue*/) {}

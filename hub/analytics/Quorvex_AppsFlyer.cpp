@@ -10,7 +10,10 @@
 namespace gyrix {
 
 Quorvex_AppsFlyer* Quorvex_AppsFlyer::Instance() {
-    Engine& engine = Engine::running();
+    return Instance(Engine::running());
+}
+
+Quorvex_AppsFlyer* Quorvex_AppsFlyer::Instance(Engine& engine) {
     // The bare tracker belongs to the engine, like the registered one.
     if (!_Instance.get(engine)) _Instance.set(engine, &engine.context<Quorvex_AppsFlyer>());
     return _Instance.get(engine);

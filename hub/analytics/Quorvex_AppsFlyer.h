@@ -30,6 +30,7 @@ public:
     // The tracker of the splash scene; without one, a bare tracker that is in
     // no scene and so never initialises.
     static Quorvex_AppsFlyer* Instance();
+    static Quorvex_AppsFlyer* Instance(Engine& engine); // the same, in that engine
 
     void initAppsFlyer(bool firebaseAvailable);
     void trackMaxRevenue(const MaxAdInfo& adInfo);

@@ -19,10 +19,11 @@ UtcTime utcNow() {
 HubState::HubState() : lastAdShownTime(utcNow()) {}
 
 HubState* HubState::Instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (!_Instance.get(*engine)) _Instance.set(*engine, engine->findObjectOfType<HubState>());
-    return _Instance.get(*engine);
+    return _Instance.find();
+}
+
+HubState* HubState::Instance(Engine& engine) {
+    return _Instance.find(engine);
 }
 
 void HubState::log(std::string_view msg) {

@@ -92,9 +92,11 @@ public:
     bool AdmobSDKInitialized = false; // scene: the Admob SDK finished initialising
     Ref<GameObject> RVInterObj; // scene: carries AdmobRVInter, inactive until enabelRVInterAds
 
+    // ---- The state's own operations ------------------------------------------
     // The hub of the calling thread's engine, looked up in the loaded scenes
     // on first use; null if none.
     static HubState* Instance();
+    static HubState* Instance(Engine& engine); // the same, in that engine
 
     // "Quorvex: " + msg to the engine log while EnableLogs is on; once
     // "Quorvex: All Logs are Disabled" otherwise.

@@ -18,13 +18,9 @@ os.mkdir("folder")
 os.symlink("/dev/full", "full.png")
 one = ["--levels", "1", "--runs", "1", "--board", "1x5"]
 
-def run(args, limit=None, timeout=120):
-    def cap():
-        if limit:
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+def run(args, timeout=120):
     try:
-        p = subprocess.run([gyrix] + args, capture_output=True, text=True, timeout=timeout,
-                           preexec_fn=cap)
+        p = subprocess.run([gyrix] + args, capture_output=True, text=True, timeout=timeout)
         return p.returncode, p.stdout + p.stderr
     except subprocess.TimeoutExpired:
         return "still running", ""
@@ -63,7 +59,8 @@ rows = [
     (["--headless", "--screenshot", "x.png"], 2, "cannot go with --headless"),
     (["--screenshot", "x.png"], 2, "needs a --script"),
     (["--headless", "--script", "garbage.json", "--record", "garbage.json"], 2, "overwrite"),
-    (S + ["--remote", "nowhere.json"], 2, "--remote nowhere.json"),
+    (S + ["--remote", "nowhere.json"], 2, "--remote nowhere.json: no such file"),
+    (S + ["--remote", "/dev/stdin"], 2, "--remote /dev/stdin: not a regular file"),
     (S + ["--remote", "garbage.json"], 2, "not a JSON object"),
     (S + ["--video-chance", "2"], 2, "--video-chance"),
     (S + ["--break-seconds", "nan"], 2, "--break-seconds"),
@@ -72,7 +69,8 @@ rows = [
     (S + ["--profile", "nowhere.json"], 2, "--profile nowhere.json"),
     (S + ["--shard", "0/2"], 2, "--json"),
     (["sim", "merge"], 2, "parts"),
-    (["sim", "merge", "nowhere.json"], 1, "cannot read nowhere.json"),
+    (["sim", "merge", "nowhere.json"], 2, "merge: nowhere.json: no such file"),
+    (["sim", "merge", "/dev/stdin"], 2, "merge: /dev/stdin: not a regular file"),
     (["sim", "merge", "garbage.json"], 1, "not a part"),
     # Outputs: every one that fails makes the run fail, the others still written.
     (B + one + ["--json", "/dev/full"], 1, "cannot write /dev/full: No space left"),
@@ -101,13 +99,16 @@ if got != 0 or not os.path.islink("link.json") or '"level"' not in open("target.
                     f"said {out.strip()[:200]!r}")
 
 # A billion battles or players: the results are counted as they come, so
-# the run goes on in 2 GB of address space until it is stopped.
+# the run goes on, in less than a gigabyte (sanitizers included), until it
+# is stopped.
 for args in (B + ["--levels", "1-3", "--runs", "1000000000", "--board", "1x1",
                   "--threads", "2"],
              C + ["--players", "1000000000", "--threads", "2"]):
-    got, out = run(args, limit=2 << 30, timeout=8)
-    if got != "still running":
-        failures.append(f"{' '.join(args)}: ended with {got} in 2 GB, said {out.strip()[:200]!r}")
+    got, out = run(args, timeout=8)
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB, of every run so far
+    if got != "still running" or peak > 1 << 20:
+        failures.append(f"{' '.join(args)}: {got} with a peak of {peak} KiB, said "
+                        f"{out.strip()[:200]!r}")
 
 os.chdir("/")
 shutil.rmtree(work, ignore_errors=True)

@@ -125,7 +125,9 @@ TEST(AudioClips, AddedClipIsFoundAndReplacesItsNameInItsEngineOnly) {
     AudioClips::add(AudioClip("testBeep", 1000, {0.5f, 0.5f}));
     ASSERT_NE(AudioClips::get("testBeep"), nullptr);
     EXPECT_DOUBLE_EQ(AudioClips::get("testBeep")->length(), 0.002);
-    Engine other; // now the thread's engine
+    Engine other;
+    EXPECT_NE(AudioClips::get("testBeep"), nullptr); // still the first engine's
+    Engine::Scope in(other);
     EXPECT_EQ(AudioClips::get("testBeep"), nullptr);
     EXPECT_NE(AudioClips::get("music"), nullptr);
 }

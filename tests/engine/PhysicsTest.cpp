@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene_format/SceneDescription.h"
 
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <gtest/gtest.h>
 
 using namespace gyrix;
@@ -138,6 +139,40 @@ TEST_F(PhysicsWorldTest, CollidingBodiesEachHearOneEnterWithNormalOutOfTheOther)
     // An elastic bounce of equal masses swaps their velocities.
     EXPECT_NEAR(left.getComponent<Rigidbody>()->velocity().x, -2.0f, 0.1f);
     EXPECT_NEAR(right.getComponent<Rigidbody>()->velocity().x, 4.0f, 0.1f);
+}
+
+// Two bodies in contact bounce with the average of their restitutions, which
+// each world works out itself: Bullet's process-wide material callbacks are
+// left as Bullet has them.
+TEST_F(PhysicsWorldTest, ABounceTakesTheAverageOfBothRestitutions) {
+    struct Case {
+        float left, right;           // restitutions
+        float leftAfter, rightAfter; // x velocities after the bounce
+    } cases[] = {{1.0f, 0.0f, -0.5f, 2.5f}, {0.6f, 0.2f, -0.2f, 2.2f}};
+    for (const Case& c : cases) {
+        Engine world;
+        installPhysics(world);
+        Physics::setGravity(world, {0, 0, 0});
+        auto ball = [&world](const char* name, float x, float restitution, float speed) {
+            GameObject& o = world.createObject(name);
+            o.transform().setPosition({x, 0, 0});
+            o.addComponent<SphereCollider>().radius = 0.5f;
+            auto& rb = o.addComponent<Rigidbody>();
+            rb.restitution = restitution;
+            rb.setVelocity({speed, 0, 0});
+            return &rb;
+        };
+        // Equal masses meeting at 6 m/s: their centre of mass moves at 1 m/s.
+        Rigidbody* left = ball("left", -3, c.left, 4);
+        Rigidbody* right = ball("right", 3, c.right, -2);
+        for (int i = 0; i < 120; ++i)
+            world.frame(1.0f / 60.0f);
+        EXPECT_NEAR(left->velocity().x, c.leftAfter, 0.1f) << c.left << " against " << c.right;
+        EXPECT_NEAR(right->velocity().x, c.rightAfter, 0.1f) << c.left << " against " << c.right;
+    }
+    EXPECT_EQ(gCalculateCombinedRestitutionCallback,
+              &btManifoldResult::calculateCombinedRestitution);
+    EXPECT_EQ(gCalculateCombinedFrictionCallback, &btManifoldResult::calculateCombinedFriction);
 }
 
 TEST_F(PhysicsWorldTest, KinematicBodyHoldsUntilSwitchedToDynamic) {

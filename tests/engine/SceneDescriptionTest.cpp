@@ -339,6 +339,8 @@ TEST_F(Description, InstancingThatCannotBeBuiltIsRefusedBeforeExpanding) {
         log.clear();
         EXPECT_FALSE(load(c.json));
         EXPECT_TRUE(log.contains(c.message)) << c.message << "\n" << logged();
+        // Told in its first faults (a chain once for all that stand on it), not in thousands.
+        EXPECT_LE(log.sink().entries().size(), 101u);
         EXPECT_EQ(engine.find("A"), nullptr) << "a failed load leaves nothing behind";
     }
     // Within the limits: 100,000 instances under an object that is not shown.

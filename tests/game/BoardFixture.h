@@ -57,7 +57,7 @@ public:
     void advance(double seconds) { run("advance " + std::to_string(seconds)); }
     void run(const std::string& line) { ASSERT_EQ(script.runLine(line), "") << line; }
 
-    GameManager& gm() { return *GameManager::instance; }
+    GameManager& gm() { return *GameManager::instance.get(engine); }
     int store(const std::string& key) { return engine.store().getInt(key, 0); }
 
     std::vector<int> board() {

@@ -19,7 +19,7 @@ const minutes kOffset{120};
 struct DailyGame {
     BoardGame game;
     DailyGame() { game.keepDailyDialog = true; }
-    DailyReward& daily() { return *DailyReward::instance; }
+    DailyReward& daily() { return *DailyReward::instance.get(game.engine); }
 
     // The device's local clock reads `local`.
     void setLocal(sys_seconds local) {

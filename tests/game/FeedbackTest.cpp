@@ -50,7 +50,7 @@ void claimedToday(BoardGame& g) {
 
 struct Sounds : ::testing::Test {
     BoardGame game;
-    BGMusicManager& player() { return *BGMusicManager::Instance(); }
+    BGMusicManager& player() { return *BGMusicManager::Instance(game.engine); }
     bool sounding() { return player().SfxAudioSource->isPlaying(); }
 };
 
@@ -68,7 +68,7 @@ TEST_F(Sounds, EveryEffectPlaysOnlyWhileTheSwitchReadsOne) {
             if (c.stored >= 0) g.pref("CanPlaySounds", c.stored);
             g.start();
             g.advance(1); // the start's own effects are over
-            BGMusicManager& player = *BGMusicManager::Instance();
+            BGMusicManager& player = *BGMusicManager::Instance(g.engine);
             ASSERT_FALSE(player.SfxAudioSource->isPlaying()) << c.name << ", " << e.name;
             e.play(player);
             EXPECT_EQ(player.SfxAudioSource->isPlaying(), c.plays)
@@ -129,7 +129,8 @@ TEST_F(Sounds, TheRareSpinButtonAppearingPlaysItsSound) {
         g.pref("CanPlaySounds", 1);
         claimedToday(g);
         g.start();
-        EXPECT_EQ(BGMusicManager::Instance()->SfxAudioSource->isPlaying(), c.sounds) << c.level;
+        EXPECT_EQ(BGMusicManager::Instance(g.engine)->SfxAudioSource->isPlaying(), c.sounds)
+            << c.level;
     }
 }
 

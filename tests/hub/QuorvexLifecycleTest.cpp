@@ -126,7 +126,7 @@ TEST(QuorvexInstance, IsNoneWithoutAHub) {
 }
 
 TEST_F(Lifecycle, AdInitialisationRunsOncePerRun) {
-    auto owned = std::make_unique<QualityControlStandIn>();
+    auto owned = std::make_unique<QualityControlStandIn>(run.engine);
     QualityControlStandIn* bridge = owned.get();
     QualityControlBridge::use(std::move(owned));
     run.frames(1);

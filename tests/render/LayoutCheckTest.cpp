@@ -3,7 +3,7 @@
 #include "CaseName.h"
 #include "TempDir.h"
 #include "app/App.h"
-#include "engine/systems/EngineSystems.h"
+#include "engine/install/EngineInstall.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -149,7 +149,7 @@ TEST_P(LayoutFixtures, TheCheckFindsTheBrokenRule) {
     Engine engine;
     std::ostringstream printed;
     ControlScript script(engine, printed);
-    installEngineSystems(engine, script);
+    installEngine(engine, script);
     GetParam().build(engine);
     Fonts fonts;
     ASSERT_TRUE(fonts.regular && fonts.bold);

@@ -25,7 +25,7 @@ struct RequiredForm {
         });
     }
     Engine engine;
-    ConsentStandIn standIn;
+    ConsentStandIn standIn{engine};
     bool dismissed = false, failed = false;
 };
 

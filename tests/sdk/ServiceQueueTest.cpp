@@ -64,7 +64,10 @@ TEST_F(Queue, EachEngineDeliversOnlyWhatWasPostedToIt) {
     queue.post(0, [&] { seen.push_back("first engine"); });
     {
         Engine other;
-        ServiceQueue::get().post(0, [&] { seen.push_back("other engine"); }); // the newest engine's
+        {
+            Engine::Scope in(other);
+            ServiceQueue::get().post(0, [&] { seen.push_back("other engine"); });
+        }
         other.frame(0.1f);
         EXPECT_EQ(seen, (std::vector<std::string>{"other engine"}));
         ServiceQueue::of(other).post(0, [&] { seen.push_back("never"); });

@@ -71,6 +71,32 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
+// Bullet combines the materials of two bodies in contact through functions
+// it keeps for the whole process (gCalculateCombinedFrictionCallback and the
+// like), which no world could set without setting them for every other. The
+// world combines them itself instead: every contact point, just before the
+// solver reads it, takes the average of its two bodies' friction and
+// restitution, as such a callback gave it when the point was found; no world
+// writes process state.
+class AveragingWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        btDispatcher& dispatcher = *getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+            for (int j = 0; j < m.getNumContacts(); ++j) {
+                btManifoldPoint& point = m.getContactPoint(j);
+                point.m_combinedFriction = averageFriction(m.getBody0(), m.getBody1());
+                point.m_combinedRestitution = averageRestitution(m.getBody0(), m.getBody1());
+            }
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+};
+
 ShapeKind kindOf(const Collider& c) {
     if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
     if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
@@ -356,8 +382,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     registerCylinderContacts(*dispatcher_, cylinders_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get());
+    world_ = std::make_unique<AveragingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              config_.get());
     world_->setGravity(toBt(gravity_));
     // Penetration is resolved by moving bodies apart, never by adding speed,
     // so a collision gives back no more energy than its restitution says.
@@ -388,14 +414,6 @@ PhysicsWorld* PhysicsWorld::of(Engine& engine) {
 
 void PhysicsWorld::install(Engine& engine) {
     if (of(engine)) return;
-    // Bullet combines two materials through callbacks of the whole process.
-    // Every world wants the same ones, so they are set once, before the first
-    // world exists; engines on other threads then only read them.
-    [[maybe_unused]] static const bool combineByAverage = [] {
-        gCalculateCombinedFrictionCallback = averageFriction;
-        gCalculateCombinedRestitutionCallback = averageRestitution;
-        return true;
-    }();
     PhysicsWorld& world = engine.context<PhysicsWorld>();
     engine.addStageHook(FrameStage::Physics, [&world] { world.runStage(); });
 }

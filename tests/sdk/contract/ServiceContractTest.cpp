@@ -37,9 +37,6 @@ template <class Sdk> struct ServiceContract : ::testing::TestWithParam<Binding<S
 template <class Sdk, class StandIn> std::unique_ptr<Sdk> engineStandIn(Engine& engine) {
     return std::make_unique<StandIn>(engine);
 }
-template <class Sdk, class StandIn> std::unique_ptr<Sdk> plainStandIn(Engine&) {
-    return std::make_unique<StandIn>();
-}
 
 auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
@@ -60,7 +57,7 @@ TEST_P(ConsentContract, EachStepCompletesOnceLater) {
 
 INSTANTIATE_TEST_SUITE_P(Bindings, ConsentContract,
                          ::testing::Values(Binding<ConsentSdk>{
-                             "StandIn", plainStandIn<ConsentSdk, ConsentStandIn>}),
+                             "StandIn", engineStandIn<ConsentSdk, ConsentStandIn>}),
                          caseName);
 
 // ---- Remote configuration ----------------------------------------------------------
@@ -135,7 +132,8 @@ TEST_P(QualityControlContract, AStaticCallReturnsWithoutAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Bindings, QualityControlContract,
                          ::testing::Values(Binding<QualityControlBridge>{
-                             "StandIn", plainStandIn<QualityControlBridge, QualityControlStandIn>}),
+                             "StandIn",
+                             engineStandIn<QualityControlBridge, QualityControlStandIn>}),
                          caseName);
 
 // ---- Attribution and the push token --------------------------------------------------------
