@@ -23,7 +23,17 @@ function percentiles(ms) {
   const run = await b.launch(b.newProfile(), { width, height });
   try {
     const page = run.page;
+    // The first animation frame the game draws (its splash), from the
+    // start of the page's loading.
+    await page.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => raf((t) => {
+        if (!window.gyrixFirstFrameMs && window.GLctx) window.gyrixFirstFrameMs = performance.now();
+        f(t);
+      });
+    });
     const loadMs = await g.open(page, server.url + 'index.html?seed=7');
+    const firstMs = await page.evaluate(() => window.gyrixFirstFrameMs);
     await g.until(page, 'the start-up ad', (s) => s.ads.fullScreen, 20000);
     await g.closeAd(page);
     await g.click(page, 'DailyClaim');
@@ -70,7 +80,8 @@ function percentiles(ms) {
       requestAnimationFrame(frame);
     }), frames);
     const a = percentiles(game.times), c = percentiles(clear.times), gap = percentiles(game.gaps);
-    console.log(`canvas ${clear.size[0]}x${clear.size[1]}${clear.antialias ? ' multisampled' : ''}, ${frames} frames each; page load to the board's first frame ${loadMs} ms`);
+    console.log(`canvas ${clear.size[0]}x${clear.size[1]}${clear.antialias ? ' multisampled' : ''}, ${frames} frames each`);
+    console.log(`page load to the first frame (the splash) ${firstMs.toFixed(0)} ms, to the board's first frame ${loadMs} ms`);
     console.log(`battle frame: p50 ${a.p50.toFixed(2)} ms, p99 ${a.p99.toFixed(2)} ms (frame to frame p50 ${gap.p50.toFixed(1)} ms, ${(1000 / gap.p50).toFixed(0)} frames a second)`);
     console.log(`bare clear:   p50 ${c.p50.toFixed(2)} ms, p99 ${c.p99.toFixed(2)} ms`);
     console.log(`ratio: p50 ${(a.p50 / c.p50).toFixed(2)}x, p99 ${(a.p99 / c.p99).toFixed(2)}x`);
