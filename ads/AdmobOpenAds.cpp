@@ -120,8 +120,9 @@ void AdmobOpenAds::RegisterEventHandlers(AdmobAppOpenAd& ad) {
     ad.OnAdClicked = [self] {
         if (!self) return;
         Log::get().info("App open ad was clicked.");
-        FirebaseManager::Instance(self->engine())->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd,
-                                                          self->hub().Placeholder_OpenAd, nullptr);
+        FirebaseManager::Instance(self->engine())
+            ->logAdmobData(AdStatus::AdClick, AdFormats::OpenAd, self->hub().Placeholder_OpenAd,
+                           nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (self) self->displayed();

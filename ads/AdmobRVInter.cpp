@@ -143,9 +143,9 @@ void AdmobRVInter::RegisterEventHandlers(AdmobRewardedInterstitialAd& ad) {
         if (!self) return;
         self->log("Rewarded interstitial ad was clicked.");
         if (HubState* hub = HubState::Instance(self->engine()))
-            FirebaseManager::Instance(self->engine())->logAdmobData(AdStatus::AdClick,
-                                                              AdFormats::RewardedInterestitial,
-                                                              hub->Placeholder_RVInter, nullptr);
+            FirebaseManager::Instance(self->engine())
+                ->logAdmobData(AdStatus::AdClick, AdFormats::RewardedInterestitial,
+                               hub->Placeholder_RVInter, nullptr);
     };
     ad.OnAdFullScreenContentOpened = [self] {
         if (!self) return;

@@ -237,8 +237,9 @@ void InterestitialsManager::registerAdmobHandlers(AdmobInterstitialAd& ad) {
         if (!self) return;
         self->log("AdmobInterHandleAdClicked event received");
         if (HubState* hub = HubState::Instance(self->engine()))
-            FirebaseManager::Instance(self->engine())->logAdmobData(
-                AdStatus::AdClick, AdFormats::Interestitial, hub->Placeholder_Inter, nullptr);
+            FirebaseManager::Instance(self->engine())
+                ->logAdmobData(AdStatus::AdClick, AdFormats::Interestitial, hub->Placeholder_Inter,
+                               nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self](const AdmobAdError& error) {
         if (!self) return;

@@ -281,8 +281,9 @@ void RVManager::registerAdmobHandlers(AdmobRewardedAd& ad) {
         if (!self) return;
         self->log("HandleRewardedVideoAdClicked event received");
         if (HubState* hub = HubState::Instance(self->engine()))
-            FirebaseManager::Instance(self->engine())->logAdmobData(
-                AdStatus::AdClick, AdFormats::RewardedVideo, hub->Placeholder_RV, nullptr);
+            FirebaseManager::Instance(self->engine())
+                ->logAdmobData(AdStatus::AdClick, AdFormats::RewardedVideo, hub->Placeholder_RV,
+                               nullptr);
     };
     ad.OnAdFullScreenContentFailed = [self, raw](const AdmobAdError& error) {
         if (!self) return;

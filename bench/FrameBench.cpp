@@ -112,7 +112,7 @@ void PlayedFrame(benchmark::State& state) {
             const gyrix::AttackManager* attack = gyrix::AttackManager::instance.get(engine);
             const gyrix::GameManager* game = gyrix::GameManager::instance.get(engine);
             bool fighting = attack && attack->isAttackStart && game && !game->isLevelWin &&
-                            !engine.service<gyrix::AdScreen>().fullScreen();
+                            !engine.context<gyrix::AdScreen>().fullScreen();
             lastPhase = phase == Phase::Battle && !fighting ? Phase::Off : phase;
         });
         if (!app.start()) throw std::runtime_error("the app does not start");
