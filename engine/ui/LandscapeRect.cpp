@@ -16,6 +16,7 @@ const FieldTableBase& LandscapeRect::fields() {
             .range(0, 1)
             .field("pivot", &LandscapeRect::pivot,
                    "fraction of this rectangle placed at the anchored position")
+            .unit("fraction")
             .field("sizeDelta", &LandscapeRect::sizeDelta,
                    "added to the anchors' span (the size when they meet)")
             .unit("px")
