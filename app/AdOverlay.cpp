@@ -1,5 +1,7 @@
 #include "app/AdOverlay.h"
 
+#include "ads/AdmobBanners.h"
+#include "ads/MaxBanners.h"
 #include "engine/core/Engine.h"
 #include "game/GameManager.h"
 #include "hub/Quorvex.h"
@@ -69,6 +71,23 @@ std::string placeholderOf(Engine& engine, const std::string& format) {
     return hub->Placeholder_Banner;
 }
 
+// Whether the simple banner goes along the top edge, as the hub's banner
+// network was last told.
+bool bannerAtTop(const Quorvex& hub) {
+    if (hub.isBannerAdmob) {
+        AdmobBanners* admob = AdmobBanners::Instance();
+        if (!admob) return false;
+        AdmobAdPosition at = admob->CurrentSimpleBannerPosition;
+        return at == AdmobAdPosition::Top || at == AdmobAdPosition::TopLeft ||
+               at == AdmobAdPosition::TopRight;
+    }
+    MaxBanners* max = MaxBanners::Instance();
+    if (!max) return false;
+    MaxBannerPosition at = max->CurrentSimpleBannerPosition;
+    return at == MaxBannerPosition::TopLeft || at == MaxBannerPosition::TopCenter ||
+           at == MaxBannerPosition::TopRight;
+}
+
 int seconds(double s) {
     return std::max(0, int(std::ceil(s)));
 }
@@ -121,22 +140,30 @@ std::vector<OverlayBox> AdOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
     return out;
 }
 
-int AdOverlay::bottomBannerHeight(Engine& engine, glm::ivec2 viewport) {
-    float height = 0;
-    for (const BannerPlace& place : layOut(engine, viewport).banners)
-        if (place.rect.min.y <= 0.5f) height = std::max(height, place.rect.max.y);
-    // The game scene asks for its bottom banner as it starts, and the banner
-    // comes a few seconds later: its room is kept from the start, so the
-    // interface does not move under a press when it arrives.
+AdOverlay::BannerRoom AdOverlay::bannerRoom(Engine& engine, glm::ivec2 viewport) {
+    glm::vec2 room{0.0f};
+    for (const BannerPlace& place : layOut(engine, viewport).banners) {
+        if (place.rect.min.y <= 0.5f) room.x = std::max(room.x, place.rect.max.y);
+        if (place.rect.max.y >= float(viewport.y) - 0.5f)
+            room.y = std::max(room.y, float(viewport.y) - place.rect.min.y);
+    }
+    // The game scene asks for its banner as it starts, and the banner comes a
+    // few seconds later: until one is on screen its room is kept, along the
+    // edge the hub shows it at, so the interface does not move under a press
+    // when it arrives.
     Quorvex* hub = Quorvex::Instance(engine);
-    if (GameManager::instance.get(engine) && hub && hub->EnableBannerOnInit &&
-        !hub->bannerHideCallSent) {
+    if (room == glm::vec2(0.0f) && GameManager::instance.get(engine) && hub &&
+        hub->EnableBannerOnInit && !hub->bannerHideCallSent) {
         float dp = hub->isBannerAdaptive
                        ? float(engine.context<AdmobStandIn>().adaptiveSize().height)
                        : 50.0f;
-        height = std::max(height, dp / engine.context<AdScreen>().dpPerPixel());
+        float pixels = dp / engine.context<AdScreen>().dpPerPixel();
+        // Until the ads are initialised the game scene's own call is still to
+        // come, and it places the banner at the bottom.
+        float& edge = hub->AdsSDKInitialized && bannerAtTop(*hub) ? room.y : room.x;
+        edge = std::max(edge, pixels);
     }
-    return int(std::ceil(height));
+    return {int(std::ceil(room.x)), int(std::ceil(room.y))};
 }
 
 bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {

@@ -22,10 +22,13 @@ public:
     // ad, anywhere else on it is a click. True when the press was on an ad,
     // so the game does not get it.
     static bool press(Engine& engine, glm::ivec2 viewport, glm::vec2 at);
-    // The height in pixels of the banners along the bottom edge (0: none),
-    // or of the one the game scene is about to show there, which the game's
-    // interface leaves free.
-    static int bottomBannerHeight(Engine& engine, glm::ivec2 viewport);
+    // The heights in pixels of the banners along the bottom and the top edge
+    // (0: none), or of the one the game scene is about to show there, which
+    // the game's interface leaves free.
+    struct BannerRoom {
+        int bottom = 0, top = 0;
+    };
+    static BannerRoom bannerRoom(Engine& engine, glm::ivec2 viewport);
 };
 
 } // namespace gyrix

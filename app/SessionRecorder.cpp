@@ -134,11 +134,12 @@ void SessionRecorder::write(std::string_view line) {
 
 void SessionRecorder::noteScreen() {
     Screen& screen = Screen::of(*engine_);
-    glm::ivec3 now{screen.width(), screen.height(), screen.bottomInset()};
+    glm::ivec4 now{screen.width(), screen.height(), screen.bottomInset(), screen.topInset()};
     if (now == screen_) return;
     screen_ = now;
+    // The top inset only when there is one: recordings without stay as they were.
     write("window " + std::to_string(now.x) + " " + std::to_string(now.y) + " " +
-          std::to_string(now.z));
+          std::to_string(now.z) + (now.w ? " " + std::to_string(now.w) : std::string()));
     inputNow_ = true;
 }
 

@@ -58,7 +58,7 @@ private:
     Engine* engine_ = nullptr;
     ControlScript* script_ = nullptr;
     int frameHook_ = 0;
-    glm::ivec3 screen_{0};    // width, height, bottom inset as last written
+    glm::ivec4 screen_{0};    // width, height, bottom and top insets as last written
     bool inputNow_ = false;   // input written since the last frame began
     bool inputFrame_ = false; // the frame that began last took input
     int64_t lastCheckpoint_ = -1;

@@ -49,8 +49,9 @@ void WindowLoop::takeInput() {
 
 void WindowLoop::leaveRoomForBanners() {
     Engine& engine = app_.engine();
-    Screen::of(engine).setBottomInset(
-        AdOverlay::bottomBannerHeight(engine, window_.drawableSize()));
+    AdOverlay::BannerRoom room = AdOverlay::bannerRoom(engine, window_.drawableSize());
+    Screen::of(engine).setBottomInset(room.bottom);
+    Screen::of(engine).setTopInset(room.top);
 }
 
 void WindowLoop::draw() {

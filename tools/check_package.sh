@@ -26,6 +26,7 @@ out=$(env -u GYRIX_SCENE_DIR -u GYRIX_DATA_ROOT "$scratch/root/usr/bin/gyrix" --
         --data-dir "$scratch/data" 2>"$scratch/stderr.log" <<'SCRIPT'
 pref Coins 100000
 advance 0.5
+call DailyReward.CloseDialog
 tap spawnBtn
 state
 SCRIPT

@@ -18,7 +18,7 @@ bool Screen::setSize(int width, int height) {
 }
 
 float Screen::uiScale() const {
-    float room = float(height_ - bottomInset_);
+    float room = float(height_ - bottomInset_ - topInset_);
     // Landscape is laid out for a screen of the phone's width turned on its
     // side, taller than the phone is wide so that the portrait panels keep
     // their room.
@@ -33,6 +33,10 @@ float Screen::pixelScale() const {
 void Screen::setBottomInset(int pixels) {
     // Half the screen at most, so the interface always keeps room.
     bottomInset_ = std::clamp(pixels, 0, height_ / 2);
+}
+
+void Screen::setTopInset(int pixels) {
+    topInset_ = std::clamp(pixels, 0, height_ / 2);
 }
 
 } // namespace gyrix

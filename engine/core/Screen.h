@@ -29,21 +29,26 @@ public:
     // Interface sizes and offsets are given for the portrait phone screen
     // (headlessWidth x headlessHeight), or in landscape for
     // landscapeWidth x landscapeHeight; this scales them so the whole layout
-    // fits any other screen. 1 on the phone size. It scales by the room above
-    // the bottom inset.
+    // fits any other screen. 1 on the phone size. It scales by the room
+    // between the bottom and top insets.
     float uiScale() const;
     // The same for the whole screen, inset or not: how large a phone pixel is here.
     float pixelScale() const;
 
     // Pixels along the bottom edge that the platform keeps for itself (a
-    // bottom banner): the interface is laid out above them. 0..height.
+    // bottom banner): the interface is laid out above them. 0..height / 2.
     int bottomInset() const { return bottomInset_; }
     void setBottomInset(int pixels);
+    // The same along the top edge (a top banner): the interface is laid out
+    // below them.
+    int topInset() const { return topInset_; }
+    void setTopInset(int pixels);
 
 private:
     int width_ = headlessWidth;
     int height_ = headlessHeight;
     int bottomInset_ = 0;
+    int topInset_ = 0;
 };
 
 } // namespace gyrix

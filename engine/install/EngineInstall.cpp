@@ -46,17 +46,20 @@ void installTouchCommands(Engine& engine, ControlScript& script) {
     });
     Engine* e = &engine;
     script.addCommand("window", [e](const std::vector<std::string>& args) {
-        const char* usage = "usage: window WIDTH HEIGHT [BOTTOM_INSET]";
-        if (args.size() != 2 && args.size() != 3) return std::string(usage);
-        int width = 0, height = 0, inset = 0;
+        const char* usage = "usage: window WIDTH HEIGHT [BOTTOM_INSET [TOP_INSET]]";
+        if (args.size() < 2 || args.size() > 4) return std::string(usage);
+        int width = 0, height = 0, inset = 0, top = 0;
         if (!parseScriptNumber(args[0], width) || !parseScriptNumber(args[1], height) ||
             width <= 0 || height <= 0 || width > 100000 || height > 100000)
             return "window: '" + args[0] + " " + args[1] + "' is not a size in pixels";
-        if (args.size() == 3 && (!parseScriptNumber(args[2], inset) || inset < 0 || inset > height))
+        if (args.size() >= 3 && (!parseScriptNumber(args[2], inset) || inset < 0 || inset > height))
             return "window: '" + args[2] + "' is not a bottom inset from 0 to the height";
+        if (args.size() == 4 && (!parseScriptNumber(args[3], top) || top < 0 || top > height))
+            return "window: '" + args[3] + "' is not a top inset from 0 to the height";
         Screen& screen = Screen::of(*e);
         screen.setSize(width, height);
         screen.setBottomInset(inset);
+        screen.setTopInset(top);
         return std::string();
     });
     script.addStateContributor([e](nlohmann::json& state) {

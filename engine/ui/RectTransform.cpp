@@ -56,7 +56,8 @@ ScreenRect RectTransform::parentRect() const {
     for (Transform* at = transform().parent(); at; at = at->parent())
         if (auto* rect = at->gameObject().getComponent<RectTransform>()) return rect->screenRect();
     const Screen& screen = Screen::of(engine());
-    return {glm::vec2(0.0f, float(screen.bottomInset())), screen.size()};
+    return {glm::vec2(0.0f, float(screen.bottomInset())),
+            screen.size() - glm::vec2(0.0f, float(screen.topInset()))};
 }
 
 ScreenRect RectTransform::screenRect() const {

@@ -106,6 +106,18 @@ TEST_F(Widgets, AnchoredRectsFollowPortraitAndLandscapeScreens) {
         expectRect(bar.screenRect(), k.barMin, {k.panelMax.x, k.panelMax.y});
         expectRect(fight.screenRect(), k.fightMin, k.fightMin + glm::vec2(100, 50) * k.scale);
     }
+
+    // Banners along both edges keep their strips: the layout fits between.
+    Screen& screen = Screen::of(engine);
+    ASSERT_TRUE(screen.setSize(720, 1280));
+    screen.setBottomInset(60);
+    screen.setTopInset(100);
+    float scale = (1280 - 160) / 1280.0f;
+    EXPECT_FLOAT_EQ(screen.uiScale(), scale);
+    expectRect(panel.screenRect(), {20 * scale, 60 + 20 * scale},
+               {720 - 20 * scale, 1180 - 20 * scale});
+    screen.setBottomInset(0);
+    screen.setTopInset(0);
 }
 
 TEST_F(Widgets, MovingTheObjectMovesTheWidget) {
