@@ -10,6 +10,7 @@ extern char** environ;
 
 namespace gyrix {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Starts the sweeper of `dir`; returns the app's end of its pipe, or -1.
@@ -42,6 +43,7 @@ int startSweeper(const std::string& dir) {
 }
 
 } // namespace
+#endif
 
 TemporaryDir::TemporaryDir(const char* prefix) {
     std::error_code ec;
@@ -49,12 +51,15 @@ TemporaryDir::TemporaryDir(const char* prefix) {
         (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "-XXXXXX")).string();
     if (ec || !::mkdtemp(pattern.data())) return;
     path_ = pattern;
+#ifndef __EMSCRIPTEN__
     sweeper_ = startSweeper(pattern);
     if (sweeper_ < 0) {
         // Without a sweeper the folder would outlive a stopped run.
         std::filesystem::remove_all(path_, ec);
         path_.clear();
     }
+#endif
+    // In the browser build the folder is in memory and goes with the run.
 }
 
 TemporaryDir::~TemporaryDir() {

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links (SDL2, Bullet, Recast/Detour,
-# SQLite) for WebAssembly from Debian's source packages, once, into
+# SQLite, uriparser, and stb's two parts) for WebAssembly from Debian's
+# source packages, each once, into
 #   build/web-deps/prefix  (lib/, include/)
-# Later runs find the stamp of the same versions and do nothing. The sources
-# come through an APT configuration of this folder's own (deb-src lines made
-# from the system's sources, its own lists), so the system's APT is untouched.
+# A library whose stamp (name and recipe version below) is there is not built
+# again. The sources come through an APT configuration of this folder's own
+# (deb-src lines made from the system's sources, its own lists), so the
+# system's APT is untouched.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD/build/web-deps
 prefix=$root/prefix
-# Source package and the version built; a change here rebuilds all.
-packages=(libsdl2 bullet recastnavigation sqlite3)
-stamp="$prefix/.built-$(printf '%s-' "${packages[@]}")v3"
-[ -e "$stamp" ] && exit 0
 export NODE_PATH=/usr/share/nodejs
 jobs=${GYRIX_WEB_JOBS:-$(nproc)}
+# Source package and its recipe's version: a change of the recipe bumps it.
+declare -A recipes=([libsdl2]=1 [bullet]=1 [recastnavigation]=1 [sqlite3]=1 [uriparser]=1)
+stamp() { echo "$prefix/.built-$1-v${recipes[$1]}"; }
+todo=()
+for p in "${!recipes[@]}"; do [ -e "$(stamp "$p")" ] || todo+=("$p"); done
+mkdir -p "$prefix/lib" "$prefix/include"
+# The header-only libraries, from the system's packages: the toolchain looks
+# only in its own sysroot and in this prefix.
+for d in nlohmann glm stb CLI; do
+  [ -e "$prefix/include/$d" ] || cp -r "/usr/include/$d" "$prefix/include/"
+done
+# The desktop links Debian's libstb for the two stb parts the renderer uses.
+if [ ! -e "$prefix/lib/libstb.a" ]; then
+  mkdir -p "$root/build"
+  printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n' \
+    >"$root/build/stb.c"
+  emcc -O2 -I"$prefix/include" -c "$root/build/stb.c" -o "$root/build/stb.o"
+  emar rcs "$prefix/lib/libstb.a" "$root/build/stb.o"
+fi
+[ ${#todo[@]} -eq 0 ] && exit 0
 
-echo "web deps: fetching the sources of ${packages[*]}"
+echo "web deps: fetching the sources of ${todo[*]}"
 apt_dir=$root/apt
-rm -rf "$apt_dir" "$root/src" "$root/build" "$prefix"
+rm -rf "$apt_dir"
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
-  "$root/src" "$root/build" "$prefix/lib" "$prefix/include"
+  "$root/src" "$root/build"
 # Source lines for what the system installs from, in either format.
 for f in /etc/apt/sources.list.d/*.sources; do
   [ -e "$f" ] && sed 's/^Types: *deb$/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
@@ -31,58 +49,66 @@ done
 apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o APT::Sandbox::User=root)
 apt-get "${apt_opts[@]}" update -qq
-(cd "$root/src" && apt-get "${apt_opts[@]}" source -qq --download-only "${packages[@]}" >/dev/null)
-# The upstream trees as released; Debian's patches are for its own packaging.
-for t in "$root"/src/*.orig.tar.*; do
-  case $t in *orig-*) continue ;; esac
-  tar xf "$t" -C "$root/src"
+for p in "${todo[@]}"; do
+  rm -rf "${root:?}/src/$p"
+  mkdir -p "$root/src/$p"
+  (cd "$root/src/$p" && apt-get "${apt_opts[@]}" source -qq --download-only "$p" >/dev/null)
+  # The upstream tree as released; Debian's patches are for its own packaging.
+  for t in "$root/src/$p"/*.orig.tar.*; do
+    case $t in *orig-*) continue ;; esac
+    tar xf "$t" -C "$root/src/$p"
+  done
 done
-src_of() { find "$root/src" -maxdepth 1 -mindepth 1 -type d -iname "$1*" | head -1; }
+src_of() { find "$root/src/$1" -maxdepth 1 -mindepth 1 -type d | head -1; }
 
-# cmake configure and build of one library, its time on standard error.
-emcmake_build() {
-  local name=$1 src=$2; shift 2
+# Configures one library with cmake for WebAssembly.
+configure() {
+  local name=$1; shift
   local b=$root/build/$name
-  emcmake cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  rm -rf "$b"
+  emcmake cmake -S "$(src_of "$name")" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$b.log" 2>&1 || { tail -20 "$b.log"; return 1; }
 }
 
-echo "web deps: building (logs in $root/build)"
-time {
-  # SDL2: only the video (WebGL), events, timers and audio the game uses.
-  emcmake_build sdl2 "$(src_of SDL2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF \
-    -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_CPUINFO=OFF -DSDL_DISKAUDIO=OFF \
-    -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_CCACHE=OFF &
-  # Bullet in single precision, as Debian's desktop libraries are.
-  emcmake_build bullet "$(src_of bullet3)" -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON &
-  emcmake_build recast "$(src_of recastnavigation)" -DRECASTNAVIGATION_DEMO=OFF \
-    -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF &
-  # SQLite's single-file form is generated by its own makefile with the host's compiler.
-  (mkdir -p "$root/build/sqlite3" && cd "$root/build/sqlite3" &&
-    "$(src_of sqlite3)/configure" --disable-tcl >configure.log 2>&1 &&
-    make -j"$jobs" sqlite3.c >make.log 2>&1) &
-  for pid in $(jobs -p); do wait "$pid"; done
-  ninja -C "$root/build/sdl2" -j "$jobs" install >/dev/null
-  ninja -C "$root/build/bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath >/dev/null
-  ninja -C "$root/build/recast" -j "$jobs" install >/dev/null
-  (cd "$root/build/sqlite3" &&
-    emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION &&
-    emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$prefix/include/")
+build() {
+  case $1 in
+  libsdl2) # only the video (WebGL), events, timers and audio the game uses
+    configure libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF \
+      -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF \
+      -DSDL_CPUINFO=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
+      -DSDL_OFFSCREEN=OFF -DSDL_CCACHE=OFF
+    ninja -C "$root/build/libsdl2" -j "$jobs" install >/dev/null ;;
+  bullet) # single precision, as Debian's desktop libraries are
+    configure bullet -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+      -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
+      -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON
+    ninja -C "$root/build/bullet" -j "$jobs" BulletDynamics BulletCollision LinearMath >/dev/null
+    # By hand: its install step would build all of it.
+    cp "$root"/build/bullet/src/*/lib*.a "$prefix/lib/"
+    (cd "$(src_of bullet)/src" &&
+      find . -name '*.h' -exec install -D -m644 {} "$prefix/include/bullet/{}" \;) ;;
+  recastnavigation)
+    configure recastnavigation -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
+      -DRECASTNAVIGATION_EXAMPLES=OFF
+    ninja -C "$root/build/recastnavigation" -j "$jobs" install >/dev/null ;;
+  sqlite3) # its single-file form, generated by its own makefile with the host's compiler
+    local b=$root/build/sqlite3
+    rm -rf "$b" && mkdir -p "$b"
+    (cd "$b" && "$(src_of sqlite3)/configure" --disable-tcl >configure.log 2>&1 &&
+      make -j"$jobs" sqlite3.c >make.log 2>&1 &&
+      emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION &&
+      emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$prefix/include/") ;;
+  uriparser)
+    configure uriparser -DBUILD_SHARED_LIBS=OFF -DURIPARSER_BUILD_DOCS=OFF \
+      -DURIPARSER_BUILD_TESTS=OFF -DURIPARSER_BUILD_TOOLS=OFF
+    ninja -C "$root/build/uriparser" -j "$jobs" install >/dev/null ;;
+  esac
+  touch "$(stamp "$1")"
 }
-# Bullet's libraries and headers by hand: its install step would build all of it.
-cp "$root"/build/bullet/src/*/lib*.a "$prefix/lib/"
-(cd "$(src_of bullet3)/src" && find . -name '*.h' -exec install -D -m644 {} "$prefix/include/bullet/{}" \;)
-# The header-only libraries, from the system's packages: the toolchain looks
-# only in its own sysroot and in this prefix.
-for d in nlohmann glm stb CLI; do cp -r "/usr/include/$d" "$prefix/include/"; done
-# The desktop links Debian's libstb for the two stb parts the renderer uses.
-printf '#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n' \
-  >"$root/build/stb.c"
-emcc -O2 -I"$prefix/include" -c "$root/build/stb.c" -o "$root/build/stb.o"
-emar rcs "$prefix/lib/libstb.a" "$root/build/stb.o"
-touch "$stamp"
+
+echo "web deps: building ${todo[*]} (logs in $root/build)"
+pids=()
+for p in "${todo[@]}"; do build "$p" & pids+=($!); done
+for pid in "${pids[@]}"; do wait "$pid"; done
 echo "web deps: built into $prefix"

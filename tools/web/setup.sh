@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(
   emscripten binaryen node-acorn dpkg-dev build-essential cmake ninja-build tcl python3
-  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core
+  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core iso-codes
   chromium
 )
 missing=()

@@ -17,7 +17,13 @@ const claimGreen = [20, 110, 150, 230, 60, 130];
 // tops drawn while it runs, the panel once it is decided.
 async function battle(page) {
   await g.click(page, 'fightBtn');
-  await g.until(page, 'the battle to start', (s) => s.battle.started);
+  // An interstitial may come up at the press instead; closed, FIGHT again.
+  const s = await g.until(page, 'the battle or an ad', (x) => x.battle.started || x.ads.fullScreen);
+  if (!s.battle.started) {
+    await g.closeAd(page);
+    await g.click(page, 'fightBtn');
+    await g.until(page, 'the battle to start', (x) => x.battle.started);
+  }
   await page.waitForTimeout(500);
   const during = await g.countPixels(page, { top: topRed });
   assert.ok(during.top > 300, `tops drawn in the battle: ${during.top} red pixels`);
@@ -80,6 +86,12 @@ test('a player plays in the browser, and the progress is kept', { timeout: 60000
   s = await g.until(page(), 'the merge', (x) => g.units(x.board) === g.units(before.board) + 1);
   assert.equal(s.board[bought[0]], 0);
   assert.equal(s.board[bought[1]], level + 1, 'two units of a level make one of the next');
+  // A level reached for the first time is shown off in a panel of its own.
+  await page().waitForTimeout(500);
+  if ((await g.state(page())).shown.getGyrixPanel) {
+    await g.click(page(), 'CloseUnlock');
+    await g.until(page(), 'the new unit panel to close', (x) => !x.shown.getGyrixPanel);
+  }
 
   await battle(page());
   await g.click(page(), 'WinContinue');
@@ -97,7 +109,9 @@ test('a player plays in the browser, and the progress is kept', { timeout: 60000
 
   // The browser is killed while a purchase is being stored: on the next
   // start the store holds the board before it or after it, whole.
-  if (again.ads.fullScreen) await g.closeAd(page());
+  // The start-up ad of this second session, when it comes.
+  await g.until(page(), 'the start-up ad', (x) => x.ads.fullScreen, 10000).catch(() => null);
+  if ((await g.state(page())).ads.fullScreen) await g.closeAd(page());
   const last = await g.until(page(), 'the board', (x) => x.shown.spawnBtn && !x.ads.fullScreen);
   await g.click(page(), 'spawnBtn');
   await g.until(page(), 'the purchase', (x) => g.units(x.board) === g.units(last.board) + 1);
