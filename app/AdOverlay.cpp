@@ -73,15 +73,15 @@ std::string placeholderOf(Engine& engine, const std::string& format) {
 
 // Whether the simple banner goes along the top edge, as the hub's banner
 // network was last told.
-bool bannerAtTop(const Quorvex& hub) {
+bool bannerAtTop(Engine& engine, const Quorvex& hub) {
     if (hub.isBannerAdmob) {
-        AdmobBanners* admob = AdmobBanners::Instance();
+        AdmobBanners* admob = AdmobBanners::Instance(engine);
         if (!admob) return false;
         AdmobAdPosition at = admob->CurrentSimpleBannerPosition;
         return at == AdmobAdPosition::Top || at == AdmobAdPosition::TopLeft ||
                at == AdmobAdPosition::TopRight;
     }
-    MaxBanners* max = MaxBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance(engine);
     if (!max) return false;
     MaxBannerPosition at = max->CurrentSimpleBannerPosition;
     return at == MaxBannerPosition::TopLeft || at == MaxBannerPosition::TopCenter ||
@@ -160,7 +160,7 @@ AdOverlay::BannerRoom AdOverlay::bannerRoom(Engine& engine, glm::ivec2 viewport)
         float pixels = dp / engine.context<AdScreen>().dpPerPixel();
         // Until the ads are initialised the game scene's own call is still to
         // come, and it places the banner at the bottom.
-        float& edge = hub->AdsSDKInitialized && bannerAtTop(*hub) ? room.y : room.x;
+        float& edge = hub->AdsSDKInitialized && bannerAtTop(engine, *hub) ? room.y : room.x;
         edge = std::max(edge, pixels);
     }
     return {int(std::ceil(room.x)), int(std::ceil(room.y))};
