@@ -3,8 +3,9 @@
 #  release  GCC, warnings as errors: every test; then no state outside the
 #           engine, readable test names and the package
 #  asan     GCC, address+undefined sanitizers: every test
-#  tsan     clang, warnings as errors, thread sanitizer: the whole tree
-#           builds; the engine's tests and the side-by-side engines run
+#  tsan     clang, warnings as errors, thread sanitizer: the tree but the
+#           benchmarks (the release build builds those) builds; the
+#           engine's tests and the side-by-side engines run
 #  web      the browser build (tools/web.sh --build-only): the golden
 #           scripts headless in Node against the desktop's and its own, and
 #           the page played in the system's Chromium (tools/web/e2e)
@@ -57,7 +58,7 @@ for variant in release asan tsan; do
     release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRIX_WERROR=ON) ;;
     asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DGYRIX_WERROR=ON -DGYRIX_SANITIZE=ON -DGYRIX_BENCH=OFF) ;;
     tsan) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DGYRIX_WERROR=ON
-                 -DGYRIX_SANITIZE_THREAD=ON) ;;
+                 -DGYRIX_SANITIZE_THREAD=ON -DGYRIX_BENCH=OFF) ;;
   esac
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
