@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/scene_format/FieldTable.h"
+#include "engine/ui/AnchorFields.h"
 #include "engine/ui/LandscapeRect.h"
 #include "engine/ui/ModalPanel.h"
 
@@ -105,28 +106,9 @@ std::vector<RectTransform*> RectTransform::drawOrder(Engine& engine) {
 }
 
 const FieldTableBase& RectTransform::fields() {
-    static const FieldTable<RectTransform> table =
-        FieldTable<RectTransform>("Where a widget sits on the screen, laid out against its "
-                                  "parent rectangle; the object's x, y is the anchored position "
-                                  "in pixels.")
-            .field("anchorMin", &RectTransform::anchorMin,
-                   "lower-left anchor, a fraction of the parent rectangle")
-            .range(0, 1)
-            .field("anchorMax", &RectTransform::anchorMax,
-                   "upper-right anchor, a fraction of the parent rectangle, at least anchorMin")
-            .range(0, 1)
-            .field("pivot", &RectTransform::pivot,
-                   "fraction of this rectangle placed at the anchored position")
-            .unit("fraction")
-            .field("sizeDelta", &RectTransform::sizeDelta,
-                   "added to the anchors' span (the size when they meet)")
-            .unit("px")
-            .check(
-                [](const RectTransform& r, FieldReader& f) {
-                    if (r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y)
-                        f.fail("anchorMax", "each coordinate must lie between anchorMin's and 1");
-                },
-                {"anchorMax is at least anchorMin in each coordinate"});
+    static const FieldTable<RectTransform> table = anchorFields(FieldTable<RectTransform>(
+        "Where a widget sits on the screen, laid out against its parent rectangle; the "
+        "object's x, y is the anchored position in pixels."));
     return table;
 }
 
