@@ -1,7 +1,7 @@
 #pragma once
 
 // The coroutine library under one name, `coro`: the standard one, or the
-// technical specification's where the standard library has only that.
+// experimental one where the standard library has only that (the browser's).
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace gyrix::coro {
