@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/script/ControlScript.h"
 #include "engine/ui/TouchInput.h"
+#include "render/Gl.h"
 #include "render/Screenshot.h"
 
 #include <algorithm>
@@ -54,30 +55,52 @@ void WindowLoop::leaveRoomForBanners() {
     Screen::of(engine).setTopInset(room.top);
 }
 
-void WindowLoop::draw() {
+void WindowLoop::prepare() {
     glm::ivec2 size = window_.drawableSize();
     std::vector<OverlayBox> boxes = AdOverlay::boxes(app_.engine(), size);
     for (OverlayBox& box : ReviewOverlay::boxes(app_.engine(), size))
         boxes.push_back(std::move(box));
     for (OverlayBox& box : ConsentOverlay::boxes(app_.engine(), size))
         boxes.push_back(std::move(box));
-    renderer_.render(app_.engine(), size, window_.pointer(), boxes);
+    renderer_.prepare(app_.engine(), size, window_.pointer(), boxes);
 }
 
 void WindowLoop::show() {
-    draw();
+    prepare();
+    presentHanded();
+    renderer_.draw();
     window_.present();
+}
+
+void WindowLoop::hand() {
+    prepare();
+    presentHanded();
+    renderer_.draw();
+    glFlush();
+    handed_ = true;
+}
+
+void WindowLoop::presentHanded() {
+    if (!handed_) return;
+    window_.present();
+    handed_ = false;
 }
 
 int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     Engine& engine = app_.engine();
     // A script runs its frames itself; each is shown as the next one begins,
     // when the previous frame is complete, with the input taken before it.
-    // A replay is watched at the pace it was played.
+    // Its frames run back to back, so each is handed to the driver, which
+    // fills it while the engine works out the next, and presented when that
+    // one is ready to draw. A replay is watched at the pace it was played,
+    // each frame shown as soon as it is drawn.
     auto due = SteadyClock::now();
     app_.script().setFrameRunner([&](float seconds) {
         takeInput();
-        show();
+        if (watching_)
+            show();
+        else
+            hand();
         if (watching_) {
             std::this_thread::sleep_until(due);
             due = std::max(due, SteadyClock::now() - std::chrono::milliseconds(100)) +
@@ -88,6 +111,7 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     });
     watching_ = app_.replays();
     int code = app_.runScript(in, err);
+    presentHanded();
     watching_ = false;
     app_.script().setFrameRunner(nullptr);
     return code;
@@ -124,7 +148,8 @@ void WindowLoop::finishPlay() {
 
 bool WindowLoop::screenshot(const std::filesystem::path& file, std::string& error) {
     window_.processEvents(app_.engine());
-    draw();
+    prepare();
+    renderer_.draw();
     glm::ivec2 size = window_.drawableSize();
     return writePng(file, size.x, size.y, renderer_.readPixels(size), error);
 }

@@ -48,8 +48,13 @@ private:
     // What comes in from outside before each frame: the window's events, the
     // room for banners, the system clock of a recorded session.
     void takeInput();
-    void draw();
+    // Works out the frame of the present state, drawing nothing.
+    void prepare();
     void show(); // draws the present state and presents it
+    // Draws the present state and hands it to the driver, to be presented by
+    // the next frame or at the end of the script.
+    void hand();
+    void presentHanded();
     // The game's interface is laid out above the bottom banners on screen.
     void leaveRoomForBanners();
 
@@ -57,6 +62,7 @@ private:
     Window& window_;
     Renderer& renderer_;
     bool watching_ = false; // a replay plays
+    bool handed_ = false;   // a drawn frame waits to be presented
     std::chrono::steady_clock::time_point lastPlayFrame_ = std::chrono::steady_clock::now();
 };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace gyrix {
@@ -45,54 +47,69 @@ Canvas::~Canvas() {
 }
 
 void Canvas::begin(const glm::mat4& toClip, float pixel) {
-    flush();
     model_ = glm::mat4(1.0f);
     margin_ = pixel;
     onScreen_ = false;
-    program_->use();
-    program_->set("uToClip", toClip);
-    program_->set("uAtlas", 0);
-    solid_->use();
-    solid_->set("uToClip", toClip);
+    parts_.push_back({toClip, true, runs_.size()});
 }
 
 void Canvas::beginScreen(glm::ivec2 viewport) {
     begin(glm::ortho(0.0f, float(viewport.x), 0.0f, float(viewport.y)));
     onScreen_ = true;
+    parts_.back().inWorld = false;
 }
 
 void Canvas::flush() {
-    if (vertices_.empty()) return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    // Solid runs replace what is behind them: blending them would only cost.
-    const bool blending = glIsEnabled(GL_BLEND);
-    for (const Run& run : runs_) {
-        (run.solid ? solid_ : program_)->use();
-        if (blending) (run.solid ? glDisable : glEnable)(GL_BLEND);
-        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+    if (!vertices_.empty()) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Things in the world are hidden by what is in front of them and
+        // hide nothing themselves; the screen's are over everything.
+        glDepthMask(GL_FALSE);
+        for (size_t p = 0; p < parts_.size(); ++p) {
+            const Part& part = parts_[p];
+            size_t end = p + 1 < parts_.size() ? parts_[p + 1].firstRun : runs_.size();
+            if (part.firstRun == end) continue;
+            (part.inWorld ? glEnable : glDisable)(GL_DEPTH_TEST);
+            for (const ShaderProgram* program : {program_.get(), solid_.get()}) {
+                program->use();
+                program->set("uToClip", part.toClip);
+            }
+            program_->set("uAtlas", 0);
+            for (size_t r = part.firstRun; r < end; ++r) {
+                const Run& run = runs_[r];
+                (run.solid ? solid_ : program_)->use();
+                if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+                // Solid runs replace what is behind them: blending them would only cost.
+                (run.solid ? glDisable : glEnable)(GL_BLEND);
+                glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+            }
+        }
+        glEnable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
     }
-    if (blending) glEnable(GL_BLEND);
-    glBindVertexArray(0);
     vertices_.clear();
     runs_.clear();
+    parts_.clear();
 }
 
-void Canvas::quad(const Vertex (&corners)[4], bool solid) {
-    if (runs_.empty() || runs_.back().solid != solid) runs_.push_back({solid, vertices_.size(), 0});
+void Canvas::quad(const Vertex (&corners)[4], bool solid, GLuint texture) {
+    // Shapes sample no texture, so only glyphs of another atlas end a run.
+    if (runs_.size() == parts_.back().firstRun || runs_.back().solid != solid ||
+        (texture && runs_.back().texture && runs_.back().texture != texture))
+        runs_.push_back({solid, texture, vertices_.size(), 0});
+    else if (texture)
+        runs_.back().texture = texture;
     for (int i : {0, 1, 2, 0, 2, 3})
         vertices_.push_back(corners[i]);
     runs_.back().count += 6;
-}
-
-void Canvas::useTexture(GLuint texture) {
-    if (texture == texture_) return;
-    flush();
-    texture_ = texture;
 }
 
 GLuint Canvas::textureOf(const FontAtlas& atlas) {
@@ -189,8 +206,7 @@ void Canvas::triangle(glm::vec2 center, glm::vec2 halfSize, glm::vec2 direction,
 void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, float align,
                   const glm::vec4& color, const glm::vec4& outline) {
     if (!layout.atlas || (color.a <= 0 && outline.a <= 0)) return;
-    // Shapes sample no texture, so only glyphs of another atlas end a batch.
-    useTexture(textureOf(*layout.atlas));
+    const GLuint texture = textureOf(*layout.atlas);
     const FontAtlas& atlas = *layout.atlas;
     // An outline needs the quad grown by its width, within the atlas's padding.
     const float grow = outline.a > 0 ? 2.0f : 0.0f;
@@ -217,7 +233,7 @@ void Canvas::text(const TextLayout& layout, glm::vec2 topLeft, float width, floa
                               color,
                               outline,
                               {kind, noClip, uv[i].x, uv[i].y}};
-            quad(corners, false);
+            quad(corners, false, texture);
         }
     }
 }

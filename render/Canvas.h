@@ -14,7 +14,8 @@ namespace gyrix {
 
 // Flat shapes and text, anti-aliased, drawn in a plane: screen pixels for the
 // interface, or a widget's own plane in the world (health bars, effects).
-// Shapes queue up and go to the GPU in as few draws as the textures allow.
+// Shapes queue up and go to the GPU in one upload, a draw to a run of one
+// program and one texture.
 class Canvas {
 public:
     // Null, with the driver's complaint in `error`, when the shader fails.
@@ -23,14 +24,18 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    // Starts drawing with this projection of the plane's (x, y, 0) points to
-    // clip space; ends what was queued before. `pixel` is about one pixel in
-    // plane units: shapes reach that far past their edge to soften it.
+    // Starts a part of the frame in the world's plane, with this projection
+    // of the plane's (x, y, 0) points to clip space: hidden by the world in
+    // front of it. `pixel` is about one pixel in plane units: shapes reach
+    // that far past their edge to soften it.
     void begin(const glm::mat4& toClip, float pixel = 1.0f);
-    // Starts drawing in the screen's pixels, (0, 0) at the bottom left.
+    // Starts a part in the screen's pixels, (0, 0) at the bottom left, over everything.
     void beginScreen(glm::ivec2 viewport);
     // Places later shapes: plane points go through `model` before the projection.
     void setModel(const glm::mat4& model) { model_ = model; }
+    // Draws what was queued, part by part in order, blended over the bound
+    // framebuffer; queueing draws nothing, so a frame can be queued while
+    // the one before is still being filled.
     void flush();
     // Makes the atlas's texture now, ahead of the first text drawn from it.
     void prepare(const FontAtlas& atlas) { textureOf(atlas); }
@@ -68,25 +73,32 @@ private:
         glm::vec4 shape; // half width, half height, corner radius, border or softness
         glm::vec4 extra; // kind, clip x (local), atlas u, v
     };
-    enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3, OutlinedGlyph = 4 };
-    // Queued corners drawn by one program, in the order they came.
+    // Queued corners drawn by one program with one texture, in the order they came.
     struct Run {
         bool solid;
+        GLuint texture; // of its glyphs; none for a run of shapes
         size_t first, count;
     };
+    // Runs from firstRun on drawn through one projection.
+    struct Part {
+        glm::mat4 toClip;
+        bool inWorld;
+        size_t firstRun;
+    };
+    enum Kind { Box = 0, Glyph = 1, Triangle = 2, SoftBox = 3, OutlinedGlyph = 4 };
 
     Canvas() = default;
     void shape(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color,
                const glm::vec4& params, Kind kind, float clipX);
-    void quad(const Vertex (&corners)[4], bool solid);
-    void useTexture(GLuint texture);
+    // `texture`: of a glyph's atlas, none for a shape.
+    void quad(const Vertex (&corners)[4], bool solid, GLuint texture = 0);
     GLuint textureOf(const FontAtlas& atlas);
 
     std::unique_ptr<ShaderProgram> program_, solid_;
     GLuint vao_ = 0, vbo_ = 0;
-    GLuint texture_ = 0; // of the queued glyphs
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    std::vector<Part> parts_;
     glm::mat4 model_{1.0f};
     float margin_ = 1.0f;
     bool onScreen_ = false; // the plane is the screen's pixels

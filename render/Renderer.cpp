@@ -51,14 +51,16 @@ void Renderer::prepareTexts(Engine& engine, glm::ivec2 viewport) {
 
 void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                       const std::vector<OverlayBox>& overlay) {
+    prepare(engine, viewport, pointer, overlay);
+    draw();
+}
+
+void Renderer::prepare(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
+                       const std::vector<OverlayBox>& overlay) {
     prepareTexts(engine, viewport);
     gatherer_.gather(engine, world_);
-    glViewport(0, 0, viewport.x, viewport.y);
-    scene_->draw(world_, *canvas_, *bold_, viewport);
-
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    viewport_ = viewport;
+    scene_->queue(world_, *canvas_, *bold_, viewport);
     canvas_->beginScreen(viewport);
     interface_->draw(engine, *canvas_, pointer);
     for (const OverlayBox& box : overlay) {
@@ -69,6 +71,12 @@ void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& p
         float top = (box.min.y + box.max.y + text.height()) / 2;
         canvas_->text(text, {box.min.x, top}, width, 0.5f, box.textColor);
     }
+}
+
+void Renderer::draw() {
+    glViewport(0, 0, viewport_.x, viewport_.y);
+    scene_->draw(world_, viewport_);
+    // The world's flat things, then the interface over it.
     canvas_->flush();
 }
 

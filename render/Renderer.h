@@ -32,9 +32,15 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // One frame into the current framebuffer of `viewport` pixels, with
-    // `overlay` drawn last, in order.
+    // `overlay` drawn last, in order: prepare(), then draw().
     void render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                 const std::vector<OverlayBox>& overlay = {});
+    // Works out the frame from the engine as it is now, drawing nothing: it
+    // can run while the driver still fills the frame before.
+    void prepare(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
+                 const std::vector<OverlayBox>& overlay = {});
+    // Draws the prepared frame into the current framebuffer.
+    void draw();
     // The drawn frame as RGBA bytes, rows from the top.
     std::vector<uint8_t> readPixels(glm::ivec2 viewport) const;
 
@@ -50,6 +56,7 @@ private:
     DrawList world_; // this frame's, kept to reuse its room
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<InterfaceRenderer> interface_;
+    glm::ivec2 viewport_{0}; // of the prepared frame
     const void* preparedScene_ = nullptr;
     glm::ivec2 preparedViewport_{0};
 };

@@ -174,7 +174,17 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &topVbo_);
 }
 
-void SceneRenderer::draw(const DrawList& list, Canvas& canvas, Font& labels, glm::ivec2 viewport) {
+void SceneRenderer::queue(const DrawList& list, Canvas& canvas, Font& labels,
+                          glm::ivec2 viewport) const {
+    if (!list.camera) return;
+    canvas.begin(list.viewProjection, 0.02f);
+    queueWorldImages(list, canvas);
+    queueParticles(list, canvas);
+    canvas.beginScreen(viewport);
+    queueWorldTexts(list, canvas, labels, viewport);
+}
+
+void SceneRenderer::draw(const DrawList& list, glm::ivec2 viewport) {
     // The sky and the opaque world replace what is behind them; the
     // interface of the frame before left blending on.
     glDisable(GL_BLEND);
@@ -188,22 +198,6 @@ void SceneRenderer::draw(const DrawList& list, Canvas& canvas, Font& labels, glm
     glViewport(0, 0, viewport.x, viewport.y);
     glEnable(GL_DEPTH_TEST);
     drawMeshes(list);
-
-    // Flat things in the world blend over what is behind them and hide
-    // nothing themselves.
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    canvas.begin(list.viewProjection, 0.02f);
-    drawWorldImages(list, canvas);
-    drawParticles(list, canvas);
-    canvas.flush();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-
-    canvas.beginScreen(viewport);
-    drawWorldTexts(list, canvas, labels, viewport);
-    canvas.flush();
 }
 
 void SceneRenderer::drawSky() const {
@@ -333,7 +327,7 @@ void SceneRenderer::drawShadePatches(const DrawList& list) {
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawWorldImages(const DrawList& list, Canvas& canvas) const {
+void SceneRenderer::queueWorldImages(const DrawList& list, Canvas& canvas) const {
     for (const DrawList::Card& card : list.cards) {
         canvas.setModel(card.model);
         canvas.rect(-card.half, card.half, card.color, card.radius, card.fill);
@@ -341,7 +335,7 @@ void SceneRenderer::drawWorldImages(const DrawList& list, Canvas& canvas) const 
     canvas.setModel(glm::mat4(1.0f));
 }
 
-void SceneRenderer::drawParticles(const DrawList& list, Canvas& canvas) const {
+void SceneRenderer::queueParticles(const DrawList& list, Canvas& canvas) const {
     for (const DrawList::Speck& speck : list.specks) {
         float radius = speck.radius;
         canvas.setModel(speck.model);
@@ -352,8 +346,8 @@ void SceneRenderer::drawParticles(const DrawList& list, Canvas& canvas) const {
     canvas.setModel(glm::mat4(1.0f));
 }
 
-void SceneRenderer::drawWorldTexts(const DrawList& list, Canvas& canvas, Font& font,
-                                   glm::ivec2 viewport) const {
+void SceneRenderer::queueWorldTexts(const DrawList& list, Canvas& canvas, Font& font,
+                                    glm::ivec2 viewport) const {
     for (const DrawList::Label& label : list.labels) {
         TextLayout layout = TextLayout::make(font, label.text, label.pixelSize);
         glm::vec2 centre = label.centre;

@@ -26,10 +26,13 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // The sky over the whole screen (clearing its depth), then the world of
-    // `list`, if it has a camera. `labels` sets the world texts; the
-    // viewport is the screen's size in pixels.
-    void draw(const DrawList& list, Canvas& canvas, Font& labels, glm::ivec2 viewport);
+    // The flat things of the world of `list` (its cards, specks and texts,
+    // set in `labels`) onto `canvas`, which draws them over the world; the
+    // viewport is the screen's size in pixels. Draws nothing yet.
+    void queue(const DrawList& list, Canvas& canvas, Font& labels, glm::ivec2 viewport) const;
+    // The sky over the whole screen (clearing its depth), then the meshes
+    // and tops of the world of `list`, if it has a camera.
+    void draw(const DrawList& list, glm::ivec2 viewport);
 
 private:
     struct GpuMesh {
@@ -52,10 +55,10 @@ private:
     void drawMeshes(const DrawList& list);
     void drawGroundRings(const DrawList& list);
     void drawShadePatches(const DrawList& list);
-    void drawWorldImages(const DrawList& list, Canvas& canvas) const;
-    void drawParticles(const DrawList& list, Canvas& canvas) const;
-    void drawWorldTexts(const DrawList& list, Canvas& canvas, Font& font,
-                        glm::ivec2 viewport) const;
+    void queueWorldImages(const DrawList& list, Canvas& canvas) const;
+    void queueParticles(const DrawList& list, Canvas& canvas) const;
+    void queueWorldTexts(const DrawList& list, Canvas& canvas, Font& font,
+                         glm::ivec2 viewport) const;
 
     std::unique_ptr<ShaderProgram> lit_, flat_, shade_, sky_, ring_, top_;
     std::array<GpuMesh, DrawList::meshNames.size()> meshes_;
