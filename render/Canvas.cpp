@@ -101,6 +101,8 @@ void Canvas::flush() {
 }
 
 void Canvas::quad(const Vertex (&corners)[4], bool solid, GLuint texture) {
+    // Shapes queued before any begin() are in clip space as they are.
+    if (parts_.empty()) parts_.push_back({glm::mat4(1.0f), false, 0});
     // Shapes sample no texture, so only glyphs of another atlas end a run.
     if (runs_.size() == parts_.back().firstRun || runs_.back().solid != solid ||
         (texture && runs_.back().texture && runs_.back().texture != texture))
