@@ -141,18 +141,22 @@ std::vector<OverlayBox> AdOverlay::boxes(Engine& engine, glm::ivec2 viewport) {
 }
 
 AdOverlay::BannerRoom AdOverlay::bannerRoom(Engine& engine, glm::ivec2 viewport) {
-    glm::vec2 room{0.0f};
+    // A banner is drawn on whole pixels (its edges rounded to the nearest),
+    // so its room is the rows it covers: neither a row of the world between
+    // it and the interface nor a row of the interface under it.
+    const float height = float(viewport.y);
+    float bottom = 0.0f, top = 0.0f;
     for (const BannerPlace& place : layOut(engine, viewport).banners) {
-        if (place.rect.min.y <= 0.5f) room.x = std::max(room.x, place.rect.max.y);
-        if (place.rect.max.y >= float(viewport.y) - 0.5f)
-            room.y = std::max(room.y, float(viewport.y) - place.rect.min.y);
+        if (place.rect.min.y <= 0.5f) bottom = std::max(bottom, std::round(place.rect.max.y));
+        if (place.rect.max.y >= height - 0.5f)
+            top = std::max(top, height - std::round(place.rect.min.y));
     }
     // The game scene asks for its banner as it starts, and the banner comes a
     // few seconds later: until one is on screen its room is kept, along the
     // edge the hub shows it at, so the interface does not move under a press
     // when it arrives.
     Quorvex* hub = Quorvex::Instance(engine);
-    if (room == glm::vec2(0.0f) && GameManager::instance.get(engine) && hub &&
+    if (bottom == 0.0f && top == 0.0f && GameManager::instance.get(engine) && hub &&
         hub->EnableBannerOnInit && !hub->bannerHideCallSent) {
         float dp = hub->isBannerAdaptive
                        ? float(engine.context<AdmobStandIn>().adaptiveSize().height)
@@ -160,10 +164,12 @@ AdOverlay::BannerRoom AdOverlay::bannerRoom(Engine& engine, glm::ivec2 viewport)
         float pixels = dp / engine.context<AdScreen>().dpPerPixel();
         // Until the ads are initialised the game scene's own call is still to
         // come, and it places the banner at the bottom.
-        float& edge = hub->AdsSDKInitialized && bannerAtTop(engine, *hub) ? room.y : room.x;
-        edge = std::max(edge, pixels);
+        if (hub->AdsSDKInitialized && bannerAtTop(engine, *hub))
+            top = height - std::round(height - pixels);
+        else
+            bottom = std::round(pixels);
     }
-    return {int(std::ceil(room.x)), int(std::ceil(room.y))};
+    return {int(bottom), int(top)};
 }
 
 bool AdOverlay::press(Engine& engine, glm::ivec2 viewport, glm::vec2 at) {

@@ -48,4 +48,28 @@ if not top or not top[-1][0] or not top[-1][0][0]["anchor"].startswith("top"):
 if top[-1][1][1] == 0 or top[-1][1][0] != 0:
     sys.exit("render banner room: a top banner should keep its room at the top only, not %s" % (top[-1][1],))
 CHECK
+
+# In landscape the banner is not a whole number of pixels tall: its room is
+# the rows it is drawn on, so the hub test's panel starts on the row below
+# the banner, with no row of the world between them.
+printf 'advance 4\nad close\nadvance 1\ntap BannerPosition\ntap InitialiseAds\nadvance 2\ntap ShowBanner\nadvance 2\n' \
+  > "$work/wide.gyrix"
+if ! xvfb-run -a -s "-screen 0 1920x1920x24" "$gyrix" --data-dir "$work/wide" --main-scene hubtest \
+    --script "$work/wide.gyrix" --width 1280 --height 720 --screenshot "$work/wide.png" \
+    > "$work/wide.out" 2> "$work/wide.log"; then
+  echo "render banner room: the landscape run failed"; tail -5 "$work/wide.log"; exit 1
+fi
+python3 - "$here" "$work/wide.png" <<'CHECK'
+import sys
+sys.path.insert(0, sys.argv[1])
+from render_check import read_png
+width, height, rows = read_png(sys.argv[2])
+banner = rows[0][5]
+strip = next(y for y in range(height) if rows[y][5] != banner)
+if strip < 50:
+    sys.exit("render banner room: no top banner at the top of the landscape frame")
+below = [rows[y][5] for y in range(strip, strip + 4)]
+if len(set(below)) != 1:
+    sys.exit("render banner room: the rows under the banner's %d are %s, not the panel's alone" % (strip, below))
+CHECK
 echo "render banner room: ok"
