@@ -66,10 +66,8 @@ void WindowLoop::prepare() {
 }
 
 void WindowLoop::show() {
-    prepare();
+    hand();
     presentHanded();
-    renderer_.draw();
-    window_.present();
 }
 
 void WindowLoop::hand() {
@@ -97,11 +95,10 @@ int WindowLoop::runScript(std::istream& in, std::ostream& err) {
     auto due = SteadyClock::now();
     app_.script().setFrameRunner([&](float seconds) {
         takeInput();
-        if (watching_)
-            show();
-        else
+        if (!watching_) {
             hand();
-        if (watching_) {
+        } else {
+            show();
             std::this_thread::sleep_until(due);
             due = std::max(due, SteadyClock::now() - std::chrono::milliseconds(100)) +
                   std::chrono::duration_cast<SteadyClock::duration>(

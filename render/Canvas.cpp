@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace gyrix {

@@ -49,12 +49,6 @@ void Renderer::prepareTexts(Engine& engine, glm::ivec2 viewport) {
             canvas_->prepare(bold_->atlas(text->fontSize));
 }
 
-void Renderer::render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
-                      const std::vector<OverlayBox>& overlay) {
-    prepare(engine, viewport, pointer, overlay);
-    draw();
-}
-
 void Renderer::prepare(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                        const std::vector<OverlayBox>& overlay) {
     prepareTexts(engine, viewport);

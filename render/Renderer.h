@@ -31,11 +31,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // One frame into the current framebuffer of `viewport` pixels, with
-    // `overlay` drawn last, in order: prepare(), then draw().
-    void render(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
-                const std::vector<OverlayBox>& overlay = {});
-    // Works out the frame from the engine as it is now, drawing nothing: it
+    // Works out a frame of `viewport` pixels from the engine as it is now,
+    // with `overlay` to go over it last, in order. It draws nothing, so it
     // can run while the driver still fills the frame before.
     void prepare(Engine& engine, glm::ivec2 viewport, const PointerState& pointer,
                  const std::vector<OverlayBox>& overlay = {});
